@@ -1,0 +1,56 @@
+// Sequential text files, one record per line, as the program's numbered channels used them.
+#pragma once
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "common/fformat.h"
+
+namespace zyr {
+
+class TextFile {
+public:
+    enum class Mode {
+        MustExist,     // read an existing file; open() fails when it does not exist
+        Replace,       // write, replacing any earlier file of that name
+        CreateOrOpen,  // read from the start when it exists, else create it; a write starts over
+    };
+
+    TextFile() = default;
+    TextFile(const TextFile&) = delete;
+    TextFile& operator=(const TextFile&) = delete;
+    ~TextFile() { close(); }
+
+    // Opens the file by name (leading and trailing blanks removed). Returns true on success.
+    bool open(std::string_view name, Mode mode);
+    bool is_open() const { return f_ != nullptr; }
+    const std::string& name() const { return name_; }
+
+    // Writes one record ("\n" appended). A record holding '\n' writes several lines.
+    void write(std::string_view record);
+    template <class... A>
+    void writef(std::string_view layout, const A&... a) { write(fmt(layout, a...)); }
+    // Writes an empty record.
+    void blank() { write(std::string_view()); }
+
+    // Reads the next line: at most 256 characters are kept (the rest of a longer line is
+    // skipped), one trailing "\r" is removed. Returns false at the end of the file.
+    bool read_line(std::string& line);
+
+    void close();
+    // Closes and deletes the file.
+    void close_delete();
+
+private:
+    std::FILE* f_ = nullptr;
+    std::string name_;
+    bool reading_ = false;
+};
+
+// Longest line the program keeps from a text file.
+constexpr int kLineLength = 256;
+
+// The run log "ZYR_INVERSION.LOG", written by every subsystem.
+TextFile& run_log();
+
+}  // namespace zyr

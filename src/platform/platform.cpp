@@ -1,0 +1,128 @@
+#include "platform/platform.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zyr {
+
+static int g_argc = 0;
+static char** g_argv = nullptr;
+
+void set_arguments(int argc, char** argv) {
+    g_argc = argc;
+    g_argv = argv;
+}
+
+int argument_count() { return g_argc > 0 ? g_argc - 1 : 0; }
+
+void get_argument(int i, FText<256>& arg) {
+    if (i >= 1 && i < g_argc && g_argv && g_argv[i]) arg.set(g_argv[i]);
+    else arg.set("");
+}
+
+int current_folder(FText<100>& dir) {
+    dir.fill(' ');
+    char buf[4096];
+    if (!::getcwd(buf, sizeof buf)) return 0;
+    std::string_view s(buf);
+    if (s.size() > 100) return 0;
+    dir.set(s);
+    return int(s.size());
+}
+
+int split_path(std::string_view path, FText<2>& drive, FText<256>& dir, FText<256>& name,
+               FText<10>& ext) {
+    std::string_view p = trim_right(path);
+    drive.set("  ");
+    size_t slash = p.find_last_of('/');
+    std::string_view d = slash == std::string_view::npos ? std::string_view() : p.substr(0, slash + 1);
+    std::string_view rest = slash == std::string_view::npos ? p : p.substr(slash + 1);
+    size_t dot = rest.find_last_of('.');
+    std::string_view n = dot == std::string_view::npos ? rest : rest.substr(0, dot);
+    std::string_view e = dot == std::string_view::npos ? std::string_view() : rest.substr(dot);
+    dir.set(d);
+    name.set(n);
+    ext.set(e);
+    return int(p.size());
+}
+
+bool file_exists(std::string_view name) {
+    struct stat st;
+    std::string n(name);
+    return ::stat(n.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool folder_exists(std::string_view name) {
+    struct stat st;
+    std::string n(name);
+    while (n.size() > 1 && n.back() == '/') n.pop_back();
+    return !n.empty() && ::stat(n.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool wildcard_match(std::string_view pat, std::string_view s) {
+    size_t p = 0, i = 0, star = std::string_view::npos, mark = 0;
+    while (i < s.size()) {
+        if (p < pat.size() && (pat[p] == '?' || pat[p] == s[i])) { ++p; ++i; }
+        else if (p < pat.size() && pat[p] == '*') { star = p++; mark = i; }
+        else if (star != std::string_view::npos) { p = star + 1; i = ++mark; }
+        else return false;
+    }
+    while (p < pat.size() && pat[p] == '*') ++p;
+    return p == pat.size();
+}
+
+DirSearch::Result DirSearch::first(std::string_view pattern, std::string& name) {
+    namespace fs = std::filesystem;
+    matches_.clear();
+    pos_ = 0;
+    std::string pat(pattern);
+    size_t slash = pat.find_last_of('/');
+    std::string folder = slash == std::string::npos ? "." : pat.substr(0, slash + 1);
+    std::string namepat = slash == std::string::npos ? pat : pat.substr(slash + 1);
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec) return Error;
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec) return Error;
+        std::string n = it->path().filename().string();
+        if (wildcard_match(namepat, n)) matches_.push_back(n);
+    }
+    std::sort(matches_.begin(), matches_.end());
+    return next(name);
+}
+
+DirSearch::Result DirSearch::next(std::string& name) {
+    if (pos_ >= matches_.size()) return End;
+    name = matches_[pos_++];
+    return Found;
+}
+
+void console_line(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+void error_line(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+}
+
+void process_exit(int status) {
+    std::fflush(nullptr);
+    std::exit(status);
+}
+
+void user_notice(std::string_view text, std::string_view caption) {
+    std::string line(caption);
+    if (!line.empty()) line += ": ";
+    line += text;
+    error_line(line);
+}
+
+}  // namespace zyr

@@ -1,0 +1,52 @@
+// What the operating system provides to the program: arguments, the current folder, path
+// parts, file and folder tests, wildcard search, the console and the process status.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/ftext.h"
+
+namespace zyr {
+
+// Command line, recorded once by main().
+void set_arguments(int argc, char** argv);
+int argument_count();
+// Argument i (1-based), cut or blank-filled to 256 characters.
+void get_argument(int i, FText<256>& arg);
+
+// Current folder, blank-filled; returns its length, or 0 (text all blanks) when it does not
+// fit in 100 characters or cannot be found.
+int current_folder(FText<100>& dir);
+
+// Splits a path into drive (two blanks: Linux paths have none), directory (with its closing
+// "/"), name and extension (with its leading period). Returns the length of the path.
+int split_path(std::string_view path, FText<2>& drive, FText<256>& dir, FText<256>& name,
+               FText<10>& ext);
+
+bool file_exists(std::string_view name);
+bool folder_exists(std::string_view name);
+
+// Directory search by a wildcard pattern ("*" and "?" in the name part only), in name order.
+class DirSearch {
+public:
+    enum Result { Found = 0, End = 1, Error = -1 };
+    Result first(std::string_view pattern, std::string& name);
+    Result next(std::string& name);
+
+private:
+    std::vector<std::string> matches_;
+    size_t pos_ = 0;
+};
+bool wildcard_match(std::string_view pattern, std::string_view name);
+
+// One line on the console (standard output).
+void console_line(std::string_view text);
+// One line on the standard error stream.
+void error_line(std::string_view text);
+// Ends the process with a status; open files are flushed and kept.
+[[noreturn]] void process_exit(int status);
+// Non-blocking notice to the user: one line on standard error; the run goes on.
+void user_notice(std::string_view text, std::string_view caption);
+
+}  // namespace zyr

@@ -1,0 +1,85 @@
+#include "support/test_support.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace zyr::test {
+
+namespace fs = std::filesystem;
+
+std::string shared_dir() {
+    std::string d = ZYR_SHARED_DIR;
+    return fs::is_directory(d) ? d : std::string();
+}
+
+std::string make_temp_dir(const std::string& tag) {
+    std::string tmpl = (fs::temp_directory_path() / ("zyr_" + tag + "_XXXXXX")).string();
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    char* d = ::mkdtemp(buf.data());
+    return d ? std::string(d) : std::string();
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return {};
+    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> read_lines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::string all = read_file(path);
+    std::string cur;
+    for (char c : all) {
+        if (c == '\n') { lines.push_back(cur); cur.clear(); }
+        else cur.push_back(c);
+    }
+    if (!cur.empty()) lines.push_back(cur);
+    return lines;
+}
+
+void write_file(const std::string& path, const std::string& text) {
+    std::ofstream f(path, std::ios::binary);
+    f << text;
+}
+
+bool exists(const std::string& path) { return fs::exists(path); }
+
+static std::string slurp(const std::string& path) {
+    std::string s = read_file(path);
+    std::remove(path.c_str());
+    return s;
+}
+
+RunResult run_program(const std::string& dir, const std::vector<std::string>& args) {
+    RunResult r;
+    std::string out = dir + "/.stdout", err = dir + "/.stderr";
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::chdir(dir.c_str()) != 0) ::_exit(127);
+        std::FILE* o = std::freopen(out.c_str(), "w", stdout);
+        std::FILE* e = std::freopen(err.c_str(), "w", stderr);
+        (void)o; (void)e;
+        std::vector<char*> argv;
+        std::string bin = ZYR_NH_BINARY;
+        argv.push_back(const_cast<char*>(bin.c_str()));
+        for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(bin.c_str(), argv.data());
+        ::_exit(127);
+    }
+    int st = 0;
+    ::waitpid(pid, &st, 0);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    r.out = slurp(out);
+    r.err = slurp(err);
+    return r;
+}
+
+}  // namespace zyr::test

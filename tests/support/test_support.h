@@ -1,0 +1,26 @@
+// Helpers shared by the tests: scratch folders, running the program, reading files.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace zyr::test {
+
+// Folder of the shared reference data ("" when absent).
+std::string shared_dir();
+// A fresh empty folder under the system's temporary folder.
+std::string make_temp_dir(const std::string& tag);
+// Whole file as bytes ("" when missing).
+std::string read_file(const std::string& path);
+std::vector<std::string> read_lines(const std::string& path);
+void write_file(const std::string& path, const std::string& text);
+bool exists(const std::string& path);
+
+struct RunResult {
+    int status = -1;
+    std::string out;  // standard output
+    std::string err;  // standard error
+};
+// Runs the built ZYR_NH in folder dir with the given arguments.
+RunResult run_program(const std::string& dir, const std::vector<std::string>& args);
+
+}  // namespace zyr::test
