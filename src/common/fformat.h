@@ -23,12 +23,12 @@ struct FArg {
     std::string_view s;
 };
 
-inline FArg farg(int v) { FArg a{FArg::Int}; a.i = v; return a; }
-inline FArg farg(long v) { FArg a{FArg::Int}; a.i = v; return a; }
-inline FArg farg(long long v) { FArg a{FArg::Int}; a.i = v; return a; }
-inline FArg farg(float v) { FArg a{FArg::Real4}; a.d = v; return a; }
-inline FArg farg(double v) { FArg a{FArg::Real8}; a.d = v; return a; }
-inline FArg farg(std::string_view v) { FArg a{FArg::Text}; a.s = v; return a; }
+inline FArg farg(int v) { FArg a{FArg::Int, 0, 0.0, {}}; a.i = v; return a; }
+inline FArg farg(long v) { FArg a{FArg::Int, 0, 0.0, {}}; a.i = v; return a; }
+inline FArg farg(long long v) { FArg a{FArg::Int, 0, 0.0, {}}; a.i = v; return a; }
+inline FArg farg(float v) { FArg a{FArg::Real4, 0, 0.0, {}}; a.d = v; return a; }
+inline FArg farg(double v) { FArg a{FArg::Real8, 0, 0.0, {}}; a.d = v; return a; }
+inline FArg farg(std::string_view v) { FArg a{FArg::Text, 0, 0.0, {}}; a.s = v; return a; }
 inline FArg farg(const char* v) { return farg(std::string_view(v)); }
 inline FArg farg(const std::string& v) { return farg(std::string_view(v)); }
 template <int N>
@@ -61,9 +61,9 @@ struct FRef {
     int len = 0;  // text destinations: field length
 };
 
-inline FRef fref(int& v) { return FRef{FRef::Int, &v}; }
-inline FRef fref(float& v) { return FRef{FRef::Real4, &v}; }
-inline FRef fref(double& v) { return FRef{FRef::Real8, &v}; }
+inline FRef fref(int& v) { return FRef{FRef::Int, &v, 0}; }
+inline FRef fref(float& v) { return FRef{FRef::Real4, &v, 0}; }
+inline FRef fref(double& v) { return FRef{FRef::Real8, &v, 0}; }
 template <int N>
 inline FRef fref(FText<N>& v) { return FRef{FRef::Text, v.c, N}; }
 

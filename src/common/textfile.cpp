@@ -84,4 +84,14 @@ TextFile& run_log() {
     return log;
 }
 
+TextFile& output_file() {
+    static TextFile out;
+    return out;
+}
+
+TextFile& mfd_message_file() {
+    static TextFile mfd;
+    return mfd;
+}
+
 }  // namespace zyr

@@ -52,5 +52,9 @@ constexpr int kLineLength = 256;
 
 // The run log "ZYR_INVERSION.LOG", written by every subsystem.
 TextFile& run_log();
+// The output file of the current input file: the session echo, then the inversion section.
+TextFile& output_file();
+// The geospace message file "MFD_MESSAGE.LOG" of the current input file.
+TextFile& mfd_message_file();
 
 }  // namespace zyr

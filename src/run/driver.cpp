@@ -1,12 +1,318 @@
+// The run driver: command line, the loop over input files and their traces, and the
+// progress lines of the run log. The steps keep the order in which the shared blocks are
+// filled and read; see the README for the files and the exit statuses.
 #include "run/driver.h"
+
+#include <cmath>
+#include <string>
+
+#include "common/blocks_inversion.h"
+#include "common/blocks_run.h"
+#include "common/textfile.h"
+#include "field/recalc.h"
+#include "field/sat_frame.h"
+#include "geospace/geospace.h"
+#include "inversion/field_line.h"
+#include "inversion/invert.h"
+#include "inversion/path_table.h"
+#include "inversion/resonance.h"
+#include "inversion/sat_geometry.h"
+#include "platform/platform.h"
+#include "run/calendar.h"
+#include "run/command_line.h"
+#include "run/hooks.h"
+#include "run/profile_writer.h"
+#include "run/run_log.h"
+#include "run/trace_prep.h"
+#include "run/trace_reader.h"
 
 namespace zyr {
 
-void MAIN() {
-    int32_t exit_code = 0;
-    ZYR_NH(exit_code);
+// Driver state kept for the whole process.
+static int32_t NUM_PLASMAGRAM = 0;
+static bool WILDCARD_MODE = false;
+static int32_t DIALOG_STATUS = 0;
+static int32_t* g_exit_code = nullptr;  // the exit-code variable of MAIN, for RESTART_RUN
+
+static TextFile& filelist() {
+    static TextFile f;
+    return f;
 }
 
-void ZYR_NH(int32_t& /*EXIT_CODE*/) {}
+void MAIN() {
+    static int32_t EXIT_CODE = 0;
+    ZYR_NH(EXIT_CODE);
+    if (RUN_FILES_BLOCK.BATCH_MODE) STOP_WITH_EXIT_CODE(EXIT_CODE);
+}
+
+// Satellite position, magnetic coordinates and local time of the input file.
+static void log_satellite_block() {
+    auto& log = run_log();
+    const auto& so = SAT_ORBIT_BLOCK;
+    log.blank();
+    log.writef("(A)", "SATELLITE POSITION:");
+    log.writef("(A,F10.6)", "    DISTANCE TO THE EARTH CENTER=", so.RSAT);
+    log.writef("(A,F6.2)", "             MAGNETIC LOCAL TIME=", so.SAT_MLT);
+    log.writef("(A,3F10.6)", "              COORDINATES IN GEI=", so.SAT_GEI(1), so.SAT_GEI(2), so.SAT_GEI(3));
+    log.writef("(A,3F10.6)", "              COORDINATES IN GSM=", so.SAT_GSM(1), so.SAT_GSM(2), so.SAT_GSM(3));
+    log.writef("(A,3F10.6)", "              COORDINATES IN  SM=", so.SAT_SM(1), so.SAT_SM(2), so.SAT_SM(3));
+    log.writef("(A,3F10.6)", "              COORDINATES IN MAG=", so.SAT_MAG(1), so.SAT_MAG(2), so.SAT_MAG(3));
+    log.writef("(A,3F10.6)", " GEO-LONGITUDE,LATITUDE(DEGREES)=", so.GEO_LON, so.GEO_LAT);
+    log.writef("(A,3F10.6)", " MAG-LONGITUDE,LATITUDE(DEGREES)=", so.SAT_MLON, so.SAT_MLAT);
+    log.writef("(A,3F10.6)", "    COSINE OF SATELLITE Z IN GEI=", so.SATZ_GEI(1), so.SATZ_GEI(2), so.SATZ_GEI(3));
+}
+
+// Ray, field and cut-off frequencies of the current trace.
+static void log_geometry_block() {
+    auto& log = run_log();
+    const auto& rc = RUN_CONTROL_BLOCK;
+    const auto& rg = SAT_RAY_GEOMETRY;
+    const auto& sf = START_FREQ_BLOCK;
+    log.blank();
+    log.writef("(A)", "AFTER SPECIFICATION:");
+    if (SAT_ORBIT_BLOCK.LSHELL > 0.0f) log.writef("(A,F9.3)", " L SHELL=", SAT_ORBIT_BLOCK.LSHELL);
+    switch (rc.DUCT_MODE) {
+    case 0: log.writef("(A,I1,A)", "PROCESSING MODE=", rc.PROCESS_MODE, " (NON-DUCT)"); break;
+    case 1: log.writef("(A,I1,A)", "PROCESSING MODE=", rc.PROCESS_MODE, " (PARALLEL-DUCT)"); break;
+    case 2: log.writef("(A,I1,A)", "PROCESSING MODE=", rc.PROCESS_MODE, " (UNTIPARALLEL-DUCT)"); break;
+    default: break;
+    }
+    log.writef("(A,2F11.6,A)", "    RAY AZIMUTH,ELEVATION IN SAT=", rg.RAY_AZ, rg.RAY_EL, "(Degree)");
+    log.writef("(A,3F11.6)", "  DIRECTION COSINE OF RAY IN GSM=", rg.RAY_DIR_GSM(1), rg.RAY_DIR_GSM(2), rg.RAY_DIR_GSM(3));
+    log.writef("(A,3F11.6)", "   ANGLE WITH GSM-AXIS (Degrees)=", rg.RAY_GSM_ANGLES(1), rg.RAY_GSM_ANGLES(2), rg.RAY_GSM_ANGLES(3));
+    log.writef("(A,3F11.6)", "DIRECTION COSINE OF FIELD IN GSM=", rg.B_UNIT_SAT(1), rg.B_UNIT_SAT(2), rg.B_UNIT_SAT(3));
+    log.writef("(A,3F11.6)", "   ANGLE WITH GSM-AXIS (Degrees)=", rg.B_GSM_ANGLES(1), rg.B_GSM_ANGLES(2), rg.B_GSM_ANGLES(3));
+    log.writef("(A,F11.6,F8.3)", "RAY-FIELD ANGLE(Radians,Degrees)=", rc.RAY_B_ANGLE, rc.RAY_B_ANGLE_DEG);
+    log.writef("(A,F11.6)", "             GYRO-FREQUENCY(kHz)=", rc.FH_SAT);
+    log.writef("(A,F11.6,F8.3)", "     DIP ANGLE (Radians,Degrees)=", rc.RI_SAT, rc.RI_SAT_DEG);
+    log.writef("(A,3F11.6)", "  Z/O/X STARTING FREQUENCY (kHz)=", sf.FZ_SAT, sf.FN_SAT, sf.FX_SAT);
+    if (PROFILE_MODEL_BLOCK.RM_MAX < 9999.0f)
+        log.writef("(A,F11.6)", "                          RM_MAX=", PROFILE_MODEL_BLOCK.RM_MAX);
+    else
+        log.writef("(A)", "THE RAY WILL NEVER CROSS THE EARTH.");  // NaN included
+    log.writef("(A,F11.6)", "            fH CORRECTION FACTOR=", rc.FCE_SCALE);
+}
+
+static void log_resonance_block() {
+    auto& log = run_log();
+    const auto& rb = RESONANCE_BLOCK;
+    log.blank();
+    log.writef("(A)", "RESONANCE: RES_FZ   RES_FN   RES_FT   RES_FX");
+    log.writef("(9X,4F9.3)", rb.RES_FZ, rb.RES_FN, rb.RES_FT, rb.RES_FX);
+    log.writef("(A)", "           RES_FH(N)");
+    log.writef("(5X,5F8.3)", rb.RES_FH(1), rb.RES_FH(2), rb.RES_FH(3), rb.RES_FH(4), rb.RES_FH(5));
+    log.writef("(5X,5F8.3)", rb.RES_FH(6), rb.RES_FH(7), rb.RES_FH(8), rb.RES_FH(9), rb.RES_FH(10));
+}
+
+// What one input file asks of the run loop next.
+enum class FileOutcome { NextFile, EndRun, Return };
+
+// Steps for one opened input file: read, prepare, coordinates, geospace, traces.
+static FileOutcome process_input_file(TextFile& input, int32_t& EXIT_CODE) {
+    auto& rc = RUN_CONTROL_BLOCK;
+    auto& rf = RUN_FILES_BLOCK;
+    auto& tb = TRACE_BLOCK;
+    auto& ut = UT_TIME_BLOCK;
+    auto& log = run_log();
+    TextFile& output = output_file();
+
+    // The output file name: the input name with ".OUT" appended, cut to 256 characters.
+    std::string out_name = rc.INPUT_FILE.fs_name() + ".OUT";
+    rc.OUT_FILE = out_name;
+    if (rc.OUT_FILE.fs_name() == rc.INPUT_FILE.fs_name()) {
+        // A path so long that ".OUT" is cut off: never write over the input.
+        log.writef("(2A)", "OUTPUT FILE WOULD REPLACE THE INPUT FILE, SKIPPED: ", rc.INPUT_FILE.trimmed());
+        input.close();
+        return FileOutcome::NextFile;
+    }
+    if (!output.open(rc.OUT_FILE.view(), TextFile::Mode::Replace)) {
+        error_line("ZYR_NH: cannot create the output file " + rc.OUT_FILE.fs_name());
+        process_exit(kPlatformFailureStatus);
+    }
+
+    READ_TRACEDATA(input, output);
+    if (rc.FCE_ACTUAL > 0.0f) rc.FH_SAT = rc.FCE_ACTUAL;
+    input.close();
+
+    if (rc.TRACE_READ_STATUS != 0) {
+        log.writef("(A,I3)", "DATA ERRORS FOUND WHILE READING THE FILE. ERROR CODE IS ", rc.TRACE_READ_STATUS);
+        output.close_delete();
+        EXIT_CODE = 30;
+        return FileOutcome::NextFile;
+    }
+    tb.NTRACE = 0;
+    for (int i = 1; i <= kMaxTraces && tb.NPTS(i) != 0; ++i) tb.NTRACE = i;
+    if (tb.NTRACE == 0) {
+        log.writef("(A)", "NO TRACE DATA FOUND.");
+        output.close_delete();
+        return FileOutcome::NextFile;
+    }
+    ++NUM_PLASMAGRAM;
+    log.writef("(2A)", "OUTPUT FILE=", rc.OUT_FILE.trimmed());
+    for (int i = 1; i <= tb.NTRACE; ++i) {
+        GET_FSFM_TRACE(i);
+        START_FREQ_BLOCK.FEND_CUR = START_FREQ_BLOCK.TRACE_FEND(i);
+    }
+    auto& rb = RESONANCE_BLOCK;
+    for (int n = 1; n <= 10; ++n) rb.RES_FH(n) = 0.0f;
+    rb.RES_FN = rb.RES_FX = rb.RES_FZ = rb.RES_FT = rb.RES_MIN = 0.0f;
+    tb.ITRACE = 1;
+    PLOT_TRACE_RAWDATA();
+
+    // Time, coordinates and geospace parameters of the file.
+    TIME_CORRECT(ut.YEAR, ut.MONTH, ut.DATE, ut.IDAY, ut.HOUR, ut.MIN, ut.SEC, ut.MSEC);
+    DIALOG_STATUS = ut.IDAY;
+    DATE_DAY(ut.YEAR, ut.MONTH, ut.DATE, ut.IDAY);
+    if (DIALOG_STATUS > 0 && DIALOG_STATUS != ut.IDAY) {
+        log.writef("(A)", " IDAY DISAGREE WITH DATE.");
+        return FileOutcome::EndRun;
+    }
+    RECALC(ut.YEAR, ut.IDAY, ut.HOUR, ut.MIN, ut.SEC, TILT_PI_BLOCK.PSI8);
+    log.blank();
+    log.writef("(A,I4)", "  NUM_PLASMAGRAM=", NUM_PLASMAGRAM);
+    log.writef("(A)", "UT TIME: YEAR IDAY MONTH DATE   HH:MM:SS");
+    log.writef("(9X,I4,2X,I3.3,4X,I2.2,3X,I2.2,2X,3(1X,I2.2))", ut.YEAR, ut.IDAY, ut.MONTH, ut.DATE, ut.HOUR,
+               ut.MIN, ut.SEC);
+    log.writef("(A,E22.16,F9.3,A)", "PSI8=", TILT_PI_BLOCK.PSI8, TILT_PI_BLOCK.PSI8 / TILT_PI_BLOCK.PI8 * 180.0,
+               "(Degrees)");
+    auto& so = SAT_ORBIT_BLOCK;
+    RECALC2();
+    SM_MAGLON_MAGLAT(so.SAT_SM(1), so.SAT_SM(2), so.SAT_SM(3), so.RSAT, so.SAT_MAG(1), so.SAT_MAG(2), so.SAT_MAG(3),
+                     so.SAT_MLON, so.SAT_MLAT);
+    CAL_MLT_SAT();
+
+    TextFile& mfd = mfd_message_file();
+    if (!mfd.open("MFD_MESSAGE.LOG", TextFile::Mode::Replace)) {
+        error_line("ZYR_NH: cannot create MFD_MESSAGE.LOG in the current folder");
+        process_exit(kPlatformFailureStatus);
+    }
+    WORK_DIR.fill(' ');
+    DIALOG_STATUS = current_folder(WORK_DIR);
+    GET_GEOSPACE_DATA(EXIT_CODE);
+    WRITE_CONFIG();
+    if (EXIT_CODE != 0) return FileOutcome::Return;  // files stay open until the process ends
+    mfd.close();
+    if (!(rf.PLOT_OPTION.trimmed() == std::string_view("None"))) PLOT_GMMODEL_1();
+    log_satellite_block();
+
+    GET_FIELD_SATELLITE();
+    if (rc.FCE_ACTUAL < 0.0f) rc.FH_SAT = rc.FCE_MODEL_SAT;
+    rc.NCOEF_MAX = 10;
+    rc.FCE_SCALE = rc.FH_SAT / rc.FCE_MODEL_SAT;
+    rc.PROCESS_MODE = 5;
+    VALLEY_BLOCK.FVM = 0.0f;
+    tb.ITRACE = 0;
+
+    // The traces: at most two are read, the loop ends at the first without points.
+    const auto& pi = TILT_PI_BLOCK;
+    while (true) {
+        ++tb.ITRACE;
+        if (tb.ITRACE > kMaxTraces || tb.NPTS(tb.ITRACE) == 0) break;
+        if (tb.ITRACE > 1) ACTION_PROMPT_DOUBLE_CLICK();
+        log.blank();
+        log.writef("(A,I1)", "INVERSION STARTED FOR TRACE #", tb.ITRACE);
+        rb.RES_MIN = 0.0f;
+        // Trace 1 runs toward the foot in the satellite's own hemisphere; NaN counts as south.
+        const bool north = so.SAT_MLAT >= 0.0f;
+        if (tb.ITRACE == 1) rc.DUCT_MODE = north ? 1 : 2;
+        else if (tb.ITRACE == 2) rc.DUCT_MODE = north ? 2 : 1;
+        SAT_RAY_GEOMETRY.RAY_AZ = 0.0f;
+        SAT_RAY_GEOMETRY.RAY_EL = 0.0f;
+        RAY_COS_IN_GSM();
+        CAL_DIPANGLE_SATELLITE();
+        SAT_STARTING_FREQUENCY();
+        if (rc.IDEBUG > 0) DODIALOG4(DIALOG_STATUS);
+        auto& path = RAY_PATH_TABLE;
+        path.TILT_DEG = 0.0f;
+        path.TILT_RAD = double(path.TILT_DEG) / 180.0 * pi.PI8;
+        rc.RI_SAT = float(pi.HALF_PI8 - std::fabs(path.TILT_RAD));
+        rc.RI_SAT_DEG = float(double(rc.RI_SAT) / pi.PI8 * 180.0);
+        SETUP_TRACEDATA(tb.ITRACE);
+        if (rc.DUCT_MODE == 0) FHRI_RAY_PATH();
+        else FHRI_FIELD_LINE();
+        PLOT_KPATH();
+        log_geometry_block();
+        RESONANCE();
+        log_resonance_block();
+        if (tb.ITRACE == 1) PLOT_TRACE_RAWDATA();
+        INVERT();
+        if (rc.INVERSION_ERR != 0) EXIT_CODE = 39 + tb.ITRACE;  // 40, 41 (42 never occurs)
+        if (!(rf.PLOT_OPTION.trimmed() == std::string_view("None"))) ARRANGE_WINDOWS_IN_TILES();
+        WRITE_PROFILE_DATA();
+        if (rc.INVERSION_ERR == 0) {
+            log.blank();
+            log.writef("(A,I1)", "INVERSION COMPLETED FOR TRACE #", tb.ITRACE);
+        } else {
+            log.writef("(A,I1)", "INVERSION FAILED FOR TRACE #", tb.ITRACE);
+            log.writef("(A,I2)", "INVERSION_ERR=", rc.INVERSION_ERR);
+        }
+    }
+    WRITE_PROFILE_DATA();  // the closing call: NPTS(ITRACE) is 0
+    log.blank();
+    log.writef("(A)", "INVERSION COMPLTED FOR ALL TRACES");
+    return FileOutcome::NextFile;
+}
+
+// From the command-line step to the end of the run loop.
+static void run_from_command_line(int32_t& EXIT_CODE) {
+    auto& rc = RUN_CONTROL_BLOCK;
+    auto& rf = RUN_FILES_BLOCK;
+    auto& log = run_log();
+    GRAPHMODE();
+    DATA_SPECIFY(DIALOG_STATUS);
+    DIALOG_STATUS = split_path(rc.INPUT_FILE.view(), rf.INPUT_DRIVE, rf.INPUT_DIR, rf.INPUT_NAME, rf.INPUT_EXT);
+    WILDCARD_MODE = rf.INPUT_NAME == "*" || rf.INPUT_EXT.view() == std::string_view(".*        ");
+    if (WILDCARD_MODE) {
+        std::string dir = std::string(rf.INPUT_DRIVE.view()) + std::string(rf.INPUT_DIR.trimmed());
+        rf.INPUT_DIR = dir;
+        if (!filelist().open("FILELIST.TMP", TextFile::Mode::CreateOrOpen)) {
+            error_line("ZYR_NH: cannot open FILELIST.TMP in the current folder");
+            process_exit(kPlatformFailureStatus);
+        }
+    }
+    NUM_PLASMAGRAM = 0;
+
+    while (true) {
+        rc.TRACE_READ_STATUS = 0;
+        rc.INVERSION_ERR = 0;
+        if (WILDCARD_MODE) {
+            std::string name;
+            if (!filelist().read_line(name)) break;
+            rf.INPUT_NAME = name;
+            rc.INPUT_FILE = std::string(rf.INPUT_DIR.trimmed()) + std::string(rf.INPUT_NAME.trimmed());
+        }
+        log.writef("(A,I1)", "         IDEBUG=", rc.IDEBUG);
+        log.writef("(2A)", " INPUT FILE=", rc.INPUT_FILE.trimmed());
+        TextFile input;
+        if (!input.open(rc.INPUT_FILE.view(), TextFile::Mode::MustExist)) break;
+        FileOutcome outcome = process_input_file(input, EXIT_CODE);
+        if (outcome == FileOutcome::Return) return;
+        if (outcome == FileOutcome::EndRun) break;
+        if (!WILDCARD_MODE) break;
+        if (NUM_PLASMAGRAM > 1) ACTION_PROMPT_DOUBLE_CLICK();
+    }
+    log.close();
+    if (WILDCARD_MODE) filelist().close_delete();
+    ACTION_PROMPT_DOUBLE_CLICK();
+}
+
+void ZYR_NH(int32_t& EXIT_CODE) {
+    g_exit_code = &EXIT_CODE;
+    auto& pi = TILT_PI_BLOCK;
+    RUN_CONTROL_BLOCK.IDEBUG = 1;
+    pi.PI8 = 3.141592653589793;
+    pi.HALF_PI8 = pi.PI8 * 0.5;
+    pi.DEG2RAD8 = pi.PI8 / 180.0;
+    if (!run_log().open("ZYR_INVERSION.LOG", TextFile::Mode::Replace)) {
+        error_line("ZYR_NH: cannot create the run log ZYR_INVERSION.LOG in the current folder");
+        process_exit(kPlatformFailureStatus);
+    }
+    run_from_command_line(EXIT_CODE);
+}
+
+void RESTART_RUN() {
+    static int32_t spare = 0;
+    run_from_command_line(g_exit_code ? *g_exit_code : spare);
+}
 
 }  // namespace zyr

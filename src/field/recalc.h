@@ -1,0 +1,9 @@
+// Per-date set-up of the IGRF coefficients, the rotations and the dipole tilt.
+#pragma once
+#include <cstdint>
+
+namespace zyr {
+
+void RECALC(int32_t iyear, int32_t iday, int32_t ihour, int32_t min, int32_t isec, double& psi8);
+
+}  // namespace zyr

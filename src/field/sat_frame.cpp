@@ -1,0 +1,10 @@
+// Placeholder bodies until this group is built.
+#include "field/sat_frame.h"
+
+namespace zyr {
+
+void RECALC2() {}
+void SM_MAGLON_MAGLAT(float /*xsm*/, float /*ysm*/, float /*zsm*/, float /*r*/, float& /*xmag*/, float& /*ymag*/, float& /*zmag*/, float& /*mlon*/, float& /*mlat*/) {}
+void CAL_MLT_SAT() {}
+
+}  // namespace zyr

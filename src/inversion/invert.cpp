@@ -1,0 +1,8 @@
+// Placeholder bodies until this group is built.
+#include "inversion/invert.h"
+
+namespace zyr {
+
+void INVERT() {}
+
+}  // namespace zyr

@@ -1,0 +1,8 @@
+// Placeholder bodies until this group is built.
+#include "inversion/resonance.h"
+
+namespace zyr {
+
+void RESONANCE() {}
+
+}  // namespace zyr

@@ -1,0 +1,54 @@
+#include "run/command_line.h"
+
+#include "common/blocks_run.h"
+#include "common/fformat.h"
+#include "platform/platform.h"
+
+namespace zyr {
+
+// Reads the free-format number at the start of an argument; an argument that holds no
+// number leaves the setting as it was.
+template <class T>
+static void read_number_argument(const FText<256>& arg, T& value) {
+    (void)read_free(arg.view(), value);
+}
+
+// Reads the argument count and arguments; sets INPUT_FILE, FIELD_MODEL, PROCESS_MODE,
+// DUCT_MODE, FH_SAT, FX_SAT, NCOEF_MAX, GEOSPACE_DIR (or the defaults), BATCH_MODE, PLOT_OPTION.
+void DATA_SPECIFY(int32_t& /*status*/) {
+    auto& rc = RUN_CONTROL_BLOCK;
+    auto& rf = RUN_FILES_BLOCK;
+    rf.BATCH_MODE = true;
+    rf.PLOT_OPTION = "None  ";
+    const int n = argument_count();
+    if (n == 0) {
+        rc.INPUT_FILE = "INPUT.RSI";
+        rf.FIELD_MODEL = "T96 ";
+        rc.KP_INDEX = 0.3f;
+        rc.PROCESS_MODE = 5;
+        rc.DUCT_MODE = 1;
+        rc.FH_SAT = -9999.0f;
+        START_FREQ_BLOCK.FX_SAT = -9999.0f;
+        rc.NCOEF_MAX = 10;
+        rf.GEOSPACE_DIR.fill(' ');
+        rf.GEOSPACE_DIR(1) = '\0';
+        return;
+    }
+    FText<256> arg;
+    for (int i = 1; i <= n; ++i) {
+        get_argument(i, arg);
+        switch (i) {
+        case 1: rc.INPUT_FILE = arg.view(); break;
+        case 2: rf.FIELD_MODEL = arg.view().substr(0, 4); break;
+        case 3: read_number_argument(arg, rc.PROCESS_MODE); break;
+        case 4: read_number_argument(arg, rc.DUCT_MODE); break;
+        case 5: read_number_argument(arg, rc.FH_SAT); break;
+        case 6: read_number_argument(arg, START_FREQ_BLOCK.FX_SAT); break;
+        case 7: read_number_argument(arg, rc.NCOEF_MAX); break;
+        case 8: rf.GEOSPACE_DIR = arg.view(); break;
+        default: break;  // ignored
+        }
+    }
+}
+
+}  // namespace zyr

@@ -1,0 +1,30 @@
+// Interactive hooks: the batch program never waits for a user, so each returns at once.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+namespace zyr {
+
+void ACTION_PROMPT_DOUBLE_CLICK();
+void ACTION_REPORT_ERROR(std::string_view message);
+void ACTION_REPORT_ATTENTION(std::string_view message);
+// Yes/no question: always answered yes.
+bool ACTION_REPORT_WARNING(std::string_view question);
+void DODIALOG4(int32_t& status);
+void GRAPHMODE();
+void FONTSET(int32_t size, std::string_view face, std::string_view style);
+void ARRANGE_WINDOWS_IN_TILES();
+void PLOT_GMMODEL_1();
+void PLOT_KPATH();
+void SHOW_SATELLITE();
+void PLOT_TRACE_RAWDATA();
+void PLOT_OXTRACE();
+void PLOT_PROFILE();
+void PLOT_REC_OXTRACE();
+void PLOT_VALLEY_1();
+void PLOT_PROFILE_1();
+void PLOT_REC_OXTRACE_1();
+void PLOT_PCOX_1();
+void PLOT_MODELED_FH_1();
+
+}  // namespace zyr

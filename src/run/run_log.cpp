@@ -1,0 +1,50 @@
+#include "run/run_log.h"
+
+#include <string>
+
+#include "common/blocks_run.h"
+#include "common/textfile.h"
+#include "platform/platform.h"
+
+namespace zyr {
+
+void LOG_ERROR_MESSAGE(std::string_view message) {
+    std::string_view m = trim_right(message);
+    if (!m.empty() && m.back() == '\0') m.remove_suffix(1);
+    run_log().writef("(A)", std::string("ERROR: ") + std::string(m));
+}
+
+// Reads WORK_DIR and RUN_FILES_BLOCK; writes the seven summary lines.
+void WRITE_CONFIG() {
+    const auto& rf = RUN_FILES_BLOCK;
+    std::string_view dir = WORK_DIR.trimmed();
+    // A folder ending in its separator (the root) must not double it.
+    if (!dir.empty() && dir.back() == '/') dir.remove_suffix(1);
+    std::string name;
+    if (WORK_DIR.len_trim() == 0) name = "ZYR_NH_CFG.TXT";  // the folder query failed
+    else name = std::string(dir) + "/ZYR_NH_CFG.TXT";
+    TextFile cfg;
+    if (!cfg.open(name, TextFile::Mode::Replace)) {
+        error_line("ZYR_NH: cannot write the configuration summary " + name);
+        return;
+    }
+    cfg.writef("(A29,1X,A4)", "Default magnetic field model:", rf.FIELD_MODEL);
+    cfg.writef("(A28,1X,A6)", "Field line plotting options:", rf.PLOT_OPTION);
+    cfg.writef("(A32,1X,A3)", "Pre-specified Dst/IMF/SWE Files?", rf.PRESPECIFIED_FILES);
+    cfg.writef("(A)", "Kp value used: " + std::string(rf.KP_TEXT.trimmed()));
+    cfg.writef("(A)", "DST: " + std::string(rf.DST_FILE.trimmed()));
+    cfg.writef("(A)", "IMF: " + std::string(rf.IMF_FILE.trimmed()));
+    cfg.writef("(A)", "SW:  " + std::string(rf.SW_FILE.trimmed()));
+    cfg.close();
+}
+
+void STOP_WITH_EXIT_CODE(int32_t n) {
+    if (n < 0) return;
+    if (n == 0) process_exit(0);
+    const bool printed = (n >= 1 && n <= 19) || n == 40 || n == 41 || (n >= 100 && n <= 103);
+    if (!printed) return;
+    error_line(std::to_string(n));
+    process_exit(n);
+}
+
+}  // namespace zyr

@@ -1,0 +1,20 @@
+// The run log's error lines, the configuration summary and the exit status.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+#include "common/ftext.h"
+
+namespace zyr {
+
+// Current folder of the input file being processed (blank-filled; set by the driver).
+inline FText<100> WORK_DIR;
+
+// One run-log line: "ERROR: " and the message without trailing blanks (a closing NUL dropped).
+void LOG_ERROR_MESSAGE(std::string_view message);
+// Rewrites "ZYR_NH_CFG.TXT" in WORK_DIR (the current folder when WORK_DIR is empty).
+void WRITE_CONFIG();
+// Ends the process with the status of the exit table, or returns for codes outside it.
+void STOP_WITH_EXIT_CODE(int32_t n);
+
+}  // namespace zyr
