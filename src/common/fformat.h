@@ -20,7 +20,7 @@ struct FArg {
     enum Kind { Int, Real4, Real8, Text } kind;
     long long i = 0;
     double d = 0.0;  // a Real4 value widened exactly
-    std::string_view s;
+    std::string_view s{};
 };
 
 inline FArg farg(int v) { FArg a{FArg::Int, 0, 0.0, {}}; a.i = v; return a; }
