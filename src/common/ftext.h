@@ -14,7 +14,7 @@ struct FText {
     // Assign blank-filled, cut to N characters.
     void set(std::string_view s) {
         size_t n = s.size() < size_t(N) ? s.size() : size_t(N);
-        std::memcpy(c, s.data(), n);
+        if (n > 0) std::memcpy(c, s.data(), n);  // an empty view may hold no pointer
         std::memset(c + n, ' ', N - n);
     }
     FText& operator=(std::string_view s) { set(s); return *this; }
