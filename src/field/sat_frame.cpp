@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "common/blocks_inversion.h"
 #include "common/blocks_run.h"
 #include "field/rotations.h"
 
@@ -41,6 +42,15 @@ void SATGSM(float& XS, float& YS, float& ZS, float& XGSM, float& YGSM, float& ZG
         YS = P1 * F(1, 2) + P2 * F(2, 2) + P3 * F(3, 2);
         ZS = P1 * F(1, 3) + P2 * F(2, 3) + P3 * F(3, 3);
     }
+}
+
+// Reads SAT_GSM, RAY_DIR_GSM; sets the point D along the ray.
+void SATGSM2(float D, float& X, float& Y, float& Z) {
+    const Vec<float, 3>& S = SAT_ORBIT_BLOCK.SAT_GSM;
+    const Vec<double, 3>& R = SAT_RAY_GEOMETRY.RAY_DIR_GSM;
+    X = float(S(1) + D * R(1));
+    Y = float(S(2) + D * R(2));
+    Z = float(S(3) + D * R(3));
 }
 
 // Reads the SM position, R, MAG_SM rotation and PI8; sets the MAG position, MLON in [0, 360)

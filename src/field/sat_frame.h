@@ -11,6 +11,9 @@ void RECALC2();
 // Satellite frame (origin at the satellite, axes SAT_FRAME) to GSM for J >= 0; back for J < 0.
 void SATGSM(float& XS, float& YS, float& ZS, float& XGSM, float& YGSM, float& ZGSM, int32_t J);
 
+// The GSM point at distance D (Earth radii) from SAT_GSM along RAY_DIR_GSM.
+void SATGSM2(float D, float& X, float& Y, float& Z);
+
 // SM position (XSM, YSM, ZSM) and its distance R in; MAG position, magnetic longitude and
 // latitude (degrees) out. Reads PI8.
 void SM_MAGLON_MAGLAT(float XSM, float YSM, float ZSM, float R, float& XMAG, float& YMAG,
