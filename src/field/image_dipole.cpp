@@ -85,19 +85,23 @@ void SMTOGSM1(const Mat<double, 3, 3>& M, Mat<double, 3, 3>& MOUT, double C, dou
         }
 }
 
+// Sets A = A + B.
 void VEC_ADD(Vec<double, 3>& A, const Vec<double, 3>& B) {
     for (int i = 1; i <= 3; ++i) A(i) = A(i) + B(i);
 }
 
+// Sets A = A + B.
 void MAT_ADD(Mat<double, 3, 3>& A, const Mat<double, 3, 3>& B) {
     for (int j = 1; j <= 3; ++j)
         for (int i = 1; i <= 3; ++i) A(i, j) = A(i, j) + B(i, j);
 }
 
+// Sets A = A S.
 void VEC_MUL(Vec<double, 3>& A, double S) {
     for (int i = 1; i <= 3; ++i) A(i) = A(i) * S;
 }
 
+// Sets A = A S.
 void MAT_MUL(Mat<double, 3, 3>& A, double S) {
     for (int j = 1; j <= 3; ++j)
         for (int i = 1; i <= 3; ++i) A(i, j) = A(i, j) * S;

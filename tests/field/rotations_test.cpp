@@ -7,7 +7,6 @@
 
 #include "common/blocks_field.h"
 #include "common/blocks_run.h"
-#include "common/fformat.h"
 #include "field/recalc.h"
 #include "field/rotations.h"
 
@@ -103,7 +102,6 @@ TEST(RotationsSetUp, YearOutsideTheModelIsClampedWithAWarning) {
         EXPECT_EQ(psi_passed, psi_used);
         EXPECT_EQ(std::memcmp(&coeffs, &IGRF_COEFF_BLOCK, sizeof coeffs), 0) << c.passed;
         EXPECT_EQ(std::memcmp(&rot, &TRANSFORM_BLOCK, sizeof rot), 0) << c.passed;
-        if (fmt("(I4)", 1).empty()) continue;  // record formatter not built yet
         const std::string expect = "\n\n **** RECALC WARNS: YEAR IS OUT OF INTERVAL 1965-2010: IYEAR=" +
                                    std::to_string(c.passed) +
                                    "\n      CALCULATIONS WILL BE DONE FOR IYEAR=" +
