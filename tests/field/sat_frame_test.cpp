@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "common/blocks_field.h"
 #include "common/blocks_inversion.h"
@@ -48,6 +49,16 @@ TEST(RotationsSatellite, LocalTimeOnTheGsmAxes) {
     // On the midnight meridian itself the difference is exactly 0, not 24.
     place_satellite_gsm(-1.0f, 0.0f, 0.0f);
     EXPECT_EQ(SAT_ORBIT_BLOCK.SAT_MLT, 0.0f);
+    // An absurd longitude ends in range instead of spinning; a non-finite one is left as is.
+    for (float mlon : {1.0e30f, -7.0e12f, 1234.5f}) {
+        SAT_ORBIT_BLOCK.SAT_MLON = mlon;
+        CAL_MLT_SAT();
+        EXPECT_GE(SAT_ORBIT_BLOCK.SAT_MLT, 0.0f) << mlon;
+        EXPECT_LT(SAT_ORBIT_BLOCK.SAT_MLT, 24.0f) << mlon;
+    }
+    SAT_ORBIT_BLOCK.SAT_MLON = std::numeric_limits<float>::infinity();
+    CAL_MLT_SAT();
+    EXPECT_TRUE(std::isinf(SAT_ORBIT_BLOCK.SAT_MLT));
 }
 
 TEST(RotationsSatellite, MagneticLongitudeQuadrantsAndLatitude) {
