@@ -4,6 +4,11 @@
 
 namespace zyr {
 
+// Reads one sounding from trace_file (open for reading) and copies it line by line into
+// output (open for writing). Sets UT_TIME_BLOCK, the header fields of SAT_ORBIT_BLOCK,
+// NPTS/FREQ/RANGE/ITRACE/LASTLINE of TRACE_BLOCK, FCE_ACTUAL and TRACE_READ_STATUS
+// (0 read; 1 file ended in the closing part; 100 file ended earlier, 99 when the date is
+// also invalid). Of two traces, trace 1 is the one with the smaller mean range.
 void READ_TRACEDATA(TextFile& trace_file, TextFile& output);
 
 }  // namespace zyr
