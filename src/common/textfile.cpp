@@ -44,7 +44,8 @@ void TextFile::write(std::string_view record) {
         reading_ = false;
         if (!f_) return;
     }
-    std::fwrite(record.data(), 1, record.size(), f_);
+    // An empty record may have no data pointer at all.
+    if (!record.empty()) std::fwrite(record.data(), 1, record.size(), f_);
     std::fputc('\n', f_);
 }
 
