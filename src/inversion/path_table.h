@@ -14,4 +14,10 @@ void GET_FHRI(float R, float& FH, float& RI);
 // R as above; X, Y, Z: GSM position (Earth radii) at that distance.
 void GET_RAY_GSM(float R, float& X, float& Y, float& Z);
 
+// Helpers of the path listings.
+// MAG longitude (degrees, 0 <= value < 360) of the MAG point (x, y), by quadrant.
+float mag_longitude(float x, float y);
+// Angle between the ray and the field (degrees, clamped to 0..180) from the angle RI (rad).
+float bk_degrees(float ri);
+
 }  // namespace zyr
