@@ -143,6 +143,30 @@ TEST(Driver, WildcardRunVisitsEveryListedFile) {
     EXPECT_FALSE(test::exists(dir + "/sub/b.rsi.OUT"));
 }
 
+TEST(Driver, FileWithTracesAfterAReadErrorEndsTheRunAtItsGeospaceStep) {
+    const std::string dir = test::make_temp_dir("e2e_after30");
+    test::write_file(dir + "/bad.rsi", sounding({"  100.000    1.000"}));
+    test::write_file(dir + "/good.rsi", fixture("two_traces.rsi"));
+    test::write_file(dir + "/FILELIST.TMP", "bad.rsi\ngood.rsi\n");
+    const auto r = test::run_program(dir, {"*"});
+    // The recorded code 30 gives status 0, unless the data-file discovery failed with its own code.
+    if (r.status != 0) {
+        EXPECT_GE(r.status, 2);
+        EXPECT_LE(r.status, 19);
+        EXPECT_EQ(r.err, std::to_string(r.status) + "\n");
+    }
+    const Lines log = test::read_lines(dir + "/ZYR_INVERSION.LOG");
+    ASSERT_GE(log.size(), 6u);
+    EXPECT_EQ(Lines(log.begin(), log.begin() + 6),
+              (Lines{kIdebug, " INPUT FILE=bad.rsi", "DATA ERRORS FOUND WHILE READING THE FILE. ERROR CODE IS 100",
+                     kIdebug, " INPUT FILE=good.rsi", "OUTPUT FILE=good.rsi.OUT"}));
+    for (const auto& l : log) EXPECT_NE(l, "SATELLITE POSITION:");
+    EXPECT_TRUE(test::exists(dir + "/ZYR_NH_CFG.TXT"));
+    EXPECT_TRUE(test::exists(dir + "/good.rsi.OUT"));
+    EXPECT_FALSE(test::exists(dir + "/bad.rsi.OUT"));
+    EXPECT_TRUE(test::exists(dir + "/FILELIST.TMP"));  // the run returned before its end
+}
+
 TEST(Driver, DayOfYearDisagreeingWithTheDateEndsTheWholeRun) {
     const std::string dir = test::make_temp_dir("e2e_iday");
     const std::string bad = with_date_line("2005 03 15  075  12 34 56 789");
