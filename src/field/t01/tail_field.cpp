@@ -1,0 +1,327 @@
+// T01_01 dipole shielding and the two tail modes (bent, warped, current sheet plus shielding).
+#include <cmath>
+
+#include "common/fortran.h"
+#include "field/t01/t01_internal.h"
+
+namespace zyr::t01 {
+
+// Given: scaled position (RE) and tilt PS (rad). Returned: the unit shielding field of the
+// Earth's dipole, 18 Cartesian harmonics in two tilted frames.
+void SHLCAR3X3_01(double X, double Y, double Z, double PS, double& BX, double& BY, double& BZ) {
+    const Vec<double, 50>& A = SHLCAR3X3_COEFFS;
+    const double cps = std::cos(PS);
+    const double sps = std::sin(PS);
+    const double s3ps = 2.0 * cps;
+
+    const double pst1 = PS * A(49);
+    const double pst2 = PS * A(50);
+    const double st1 = std::sin(pst1), ct1 = std::cos(pst1);
+    const double st2 = std::sin(pst2), ct2 = std::cos(pst2);
+    const double x1 = X * ct1 - Z * st1;
+    const double z1 = X * st1 + Z * ct1;
+    const double x2 = X * ct2 - Z * st2;
+    const double z2 = X * st2 + Z * ct2;
+
+    int l = 0;
+    double gx = 0.0, gy = 0.0, gz = 0.0;
+
+    for (int i = 1; i <= 3; ++i) {
+        const double p = A(36 + i);
+        for (int k = 1; k <= 3; ++k) {
+            const double r = A(39 + k);
+            const double sqpr = std::sqrt(1.0 / (p * p) + 1.0 / (r * r));
+            const double cyp = std::cos(Y / p);
+            const double syp = std::sin(Y / p);
+            const double czr = std::cos(z1 / r);
+            const double szr = std::sin(z1 / r);
+            const double expr = std::exp(sqpr * x1);
+            double fx, hy, fz;
+            if (k < 3) {
+                fx = -sqpr * expr * cyp * szr;
+                hy = expr / p * syp * szr;
+                fz = -expr * cyp / r * czr;
+            } else {
+                fx = -expr * cyp * (sqpr * z1 * czr + szr / r * (x1 + 1.0 / sqpr));
+                hy = expr / p * syp * (z1 * czr + x1 / r * szr / sqpr);
+                fz = -expr * cyp * (czr * (1.0 + x1 / (r * r) / sqpr) - z1 / r * szr);
+            }
+            const double hx = fx * ct1 + fz * st1;
+            const double hz = -fx * st1 + fz * ct1;
+            l = l + 1;
+            const double an = A(2 * l - 1) + A(2 * l) * cps;
+            gx = gx + an * hx;
+            gy = gy + an * hy;
+            gz = gz + an * hz;
+        }
+    }
+
+    for (int i = 1; i <= 3; ++i) {
+        const double q = A(42 + i);
+        for (int k = 1; k <= 3; ++k) {
+            const double s = A(45 + k);
+            const double sqqs = std::sqrt(1.0 / (q * q) + 1.0 / (s * s));
+            const double cyq = std::cos(Y / q);
+            const double syq = std::sin(Y / q);
+            const double czs = std::cos(z2 / s);
+            const double szs = std::sin(z2 / s);
+            const double exqs = std::exp(sqqs * x2);
+            const double fx = -sqqs * exqs * cyq * czs * sps;
+            const double hy = exqs / q * syq * czs * sps;
+            const double fz = exqs * cyq / s * szs * sps;
+            const double hx = fx * ct2 + fz * st2;
+            const double hz = -fx * st2 + fz * ct2;
+            l = l + 1;
+            const double an = A(2 * l - 1) + A(2 * l) * s3ps;
+            gx = gx + an * hx;
+            gy = gy + an * hy;
+            gz = gz + an * hz;
+        }
+    }
+    BX = gx;
+    BY = gy;
+    BZ = gz;
+}
+
+// Given: mode selector IOPT, tilt PS, scaled position. Returned: the two unit tail modes, bent
+// with the tilt about the hinge. Reads T01_HINGE_DISTANCE.
+void DEFORMED(int32_t IOPT, double PS, double X, double Y, double Z, double& BX1, double& BY1,
+              double& BZ1, double& BX2, double& BY2, double& BZ2) {
+    constexpr double rh2 = -5.2;
+    constexpr int ieps = 3;
+
+    const double sps = std::sin(PS);
+    const double r2 = X * X + Y * Y + Z * Z;
+    const double r = std::sqrt(r2);
+    const double zr = Z / r;
+    const double rh = T01_HINGE_DISTANCE.RH0 + rh2 * (zr * zr);
+    const double drhdr = -zr / r * 2.0 * rh2 * zr;
+    const double drhdz = 2.0 * rh2 * zr / r;
+
+    const double rrh = r / rh;
+    const double f = 1.0 / std::pow(1.0 + ipow(rrh, ieps), 1.0 / ieps);
+    const double dfdr = -(rrh * rrh) * ipow(f, ieps + 1) / rh;
+    const double dfdrh = -rrh * dfdr;
+
+    const double spsas = sps * f;
+    const double cpsas = std::sqrt(1.0 - spsas * spsas);
+    const double xas = X * cpsas - Z * spsas;
+    const double zas = X * spsas + Z * cpsas;
+
+    const double facps = sps / cpsas * (dfdr + dfdrh * drhdr) / r;
+    const double psasx = facps * X;
+    const double psasy = facps * Y;
+    const double psasz = facps * Z + sps / cpsas * dfdrh * drhdz;
+
+    const double dxasdx = cpsas - zas * psasx;
+    const double dxasdy = -zas * psasy;
+    const double dxasdz = -spsas - zas * psasz;
+    const double dzasdx = spsas + xas * psasx;
+    const double dzasdy = xas * psasy;
+    const double dzasdz = cpsas + xas * psasz;
+    const double fac1 = dxasdz * dzasdy - dxasdy * dzasdz;
+    const double fac2 = dxasdx * dzasdz - dxasdz * dzasdx;
+    const double fac3 = dzasdx * dxasdy - dxasdx * dzasdy;
+
+    double bxas1, byas1, bzas1, bxas2, byas2, bzas2;
+    WARPED(IOPT, PS, xas, Y, zas, bxas1, byas1, bzas1, bxas2, byas2, bzas2);
+
+    BX1 = bxas1 * dzasdz - bzas1 * dxasdz + byas1 * fac1;
+    BY1 = byas1 * fac2;
+    BZ1 = bzas1 * dxasdx - bxas1 * dzasdx + byas1 * fac3;
+
+    BX2 = bxas2 * dzasdz - bzas2 * dxasdz + byas2 * fac1;
+    BY2 = byas2 * fac2;
+    BZ2 = bzas2 * dxasdx - bxas2 * dzasdx + byas2 * fac3;
+}
+
+// Given: mode selector IOPT, tilt PS, position in the bent frame. Returned: the two unit tail
+// modes, warped across the tail. Reads T01_WARP_AMPLITUDE.
+void WARPED(int32_t IOPT, double PS, double X, double Y, double Z, double& BX1, double& BY1,
+            double& BZ1, double& BX2, double& BY2, double& BZ2) {
+    const double xl = 20.0;  // length of the warp
+
+    const double G = T01_WARP_AMPLITUDE.G;
+    const double sps = std::sin(PS);
+    const double rho2 = Y * Y + Z * Z;
+    const double rho = std::sqrt(rho2);
+
+    double phi, cphi, sphi;
+    if (Y == 0.0 && Z == 0.0) {
+        phi = 0.0;
+        cphi = 1.0;
+        sphi = 0.0;
+    } else {
+        phi = std::atan2(Z, Y);
+        cphi = Y / rho;
+        sphi = Z / rho;
+    }
+
+    const double xl4 = ipow(xl, 4);
+    const double rho4 = ipow(rho, 4);
+    const double rr4l4 = rho / (rho4 + xl4);
+    const double F = phi + G * rho2 * rr4l4 * cphi * sps;
+    const double dfdphi = 1.0 - G * rho2 * rr4l4 * sphi * sps;
+    const double dfdrho = G * (rr4l4 * rr4l4) * (3.0 * xl4 - rho4) * cphi * sps;
+
+    const double cf = std::cos(F);
+    const double sf = std::sin(F);
+    const double yas = rho * cf;
+    const double zas = rho * sf;
+
+    double bx_as1, by_as1, bz_as1, bx_as2, by_as2, bz_as2;
+    UNWARPED(IOPT, X, yas, zas, bx_as1, by_as1, bz_as1, bx_as2, by_as2, bz_as2);
+
+    auto unwarp = [&](double bx, double by, double bz, double& OX, double& OY, double& OZ) {
+        const double brho_as = by * cf + bz * sf;
+        const double bphi_as = -by * sf + bz * cf;
+        const double brho_s = brho_as * dfdphi;
+        const double bphi_s = bphi_as - rho * brho_as * dfdrho;
+        OX = bx * dfdphi;
+        OY = brho_s * cphi - bphi_s * sphi;
+        OZ = brho_s * sphi + bphi_s * cphi;
+    };
+    unwarp(bx_as1, by_as1, bz_as1, BX1, BY1, BZ1);
+    unwarp(bx_as2, by_as2, bz_as2, BX2, BY2, BZ2);
+}
+
+// Given: mode selector IOPT and position in the warped frame. Returned: each tail mode as its
+// current sheet plus shielding field (the mode not asked for is 0). Reads T01_TAIL_PARAMS.
+void UNWARPED(int32_t IOPT, double X, double Y, double Z, double& BX1, double& BY1, double& BZ1,
+              double& BX2, double& BY2, double& BZ2) {
+    // Per mode: sunward thickness increase, scale, x shift and reference x.
+    constexpr double deltadx1 = 1.0, alpha1 = 1.1, xshift1 = 6.0;
+    constexpr double deltadx2 = 0.0, alpha2 = 0.25, xshift2 = 4.0;
+    constexpr double xm1 = -12.0, xm2 = -12.0;
+
+    const double D0 = T01_TAIL_PARAMS.D0;
+    const double deltady = T01_TAIL_PARAMS.DELTADY;
+
+    if (IOPT != 2) {
+        const double dshift = T01_TAIL_PARAMS.shift_mode1;
+        const double xsc1 = (X - xshift1 - dshift) * alpha1 - xm1 * (alpha1 - 1.0);
+        const double ysc1 = Y * alpha1;
+        const double zsc1 = Z * alpha1;
+        const double d0sc1 = D0 * alpha1;
+        double fx1, fy1, fz1, hx1, hy1, hz1;
+        TAILDISK01(d0sc1, deltadx1, deltady, xsc1, ysc1, zsc1, fx1, fy1, fz1);
+        SHLCAR5X5(TAIL_SHIELD_1, X, Y, Z, dshift, hx1, hy1, hz1);
+        BX1 = fx1 + hx1;
+        BY1 = fy1 + hy1;
+        BZ1 = fz1 + hz1;
+    } else {
+        BX1 = BY1 = BZ1 = 0.0;
+    }
+
+    if (IOPT != 1) {
+        const double dshift = T01_TAIL_PARAMS.shift_mode2;
+        const double xsc2 = (X - xshift2 - dshift) * alpha2 - xm2 * (alpha2 - 1.0);
+        const double ysc2 = Y * alpha2;
+        const double zsc2 = Z * alpha2;
+        const double d0sc2 = D0 * alpha2;
+        double fx2, fy2, fz2, hx2, hy2, hz2;
+        TAILDISK01(d0sc2, deltadx2, deltady, xsc2, ysc2, zsc2, fx2, fy2, fz2);
+        SHLCAR5X5(TAIL_SHIELD_2, X, Y, Z, dshift, hx2, hy2, hz2);
+        BX2 = fx2 + hx2;
+        BY2 = fy2 + hy2;
+        BZ2 = fz2 + hz2;
+    } else {
+        BX2 = BY2 = BZ2 = 0.0;
+    }
+}
+
+// Given: sheet half-thickness D0, its sunward and flankward increases, and a position.
+// Returned: the field of the disk-shaped tail current sheet (five terms).
+void TAILDISK01(double D0, double DELTADX, double DELTADY, double X, double Y, double Z,
+                double& BX, double& BY, double& BZ) {
+    const double rho = std::sqrt(X * X + Y * Y);
+    const double drhodx = X / rho;
+    const double drhody = Y / rho;
+
+    const double dex = std::exp(X / 7.0);
+    const double d = D0 + DELTADY * ((Y / 20.0) * (Y / 20.0)) + DELTADX * dex;
+    const double dddy = DELTADY * Y * 0.005;
+    const double dddx = DELTADX / 7.0 * dex;
+
+    const double dzeta = std::sqrt(Z * Z + d * d);
+    const double ddzetadx = d * dddx / dzeta;
+    const double ddzetady = d * dddy / dzeta;
+    const double ddzetadz = Z / dzeta;
+
+    double dbx = 0.0, dby = 0.0, dbz = 0.0;
+    for (int i = 1; i <= 5; ++i) {
+        const double bi = TAILDISK_B(i);
+        const double ci = TAILDISK_C(i);
+
+        const double s1 = std::sqrt((rho + bi) * (rho + bi) + (dzeta + ci) * (dzeta + ci));
+        const double s2 = std::sqrt((rho - bi) * (rho - bi) + (dzeta + ci) * (dzeta + ci));
+
+        const double ds1drho = (rho + bi) / s1;
+        const double ds2drho = (rho - bi) / s2;
+        const double ds1ddz = (dzeta + ci) / s1;
+        const double ds2ddz = (dzeta + ci) / s2;
+
+        const double ds1dx = ds1drho * drhodx + ds1ddz * ddzetadx;
+        const double ds1dy = ds1drho * drhody + ds1ddz * ddzetady;
+        const double ds1dz = ds1ddz * ddzetadz;
+        const double ds2dx = ds2drho * drhodx + ds2ddz * ddzetadx;
+        const double ds2dy = ds2drho * drhody + ds2ddz * ddzetady;
+        const double ds2dz = ds2ddz * ddzetadz;
+
+        const double s1ts2 = s1 * s2;
+        const double s1ps2 = s1 + s2;
+        const double s1ps2sq = s1ps2 * s1ps2;
+        const double fac1 = std::sqrt(s1ps2sq - (2.0 * bi) * (2.0 * bi));
+        const double as = fac1 / (s1ts2 * s1ps2sq);
+        const double dasds1 = (1.0 / (fac1 * s2) - as / s1ps2 * (s2 * s2 + s1 * (3.0 * s1 + 4.0 * s2))) /
+                              (s1 * s1ps2);
+        const double dasds2 = (1.0 / (fac1 * s1) - as / s1ps2 * (s1 * s1 + s2 * (3.0 * s2 + 4.0 * s1))) /
+                              (s2 * s1ps2);
+
+        const double dasdx = dasds1 * ds1dx + dasds2 * ds2dx;
+        const double dasdy = dasds1 * ds1dy + dasds2 * ds2dy;
+        const double dasdz = dasds1 * ds1dz + dasds2 * ds2dz;
+
+        dbx = dbx - TAILDISK_F(i) * X * dasdz;
+        dby = dby - TAILDISK_F(i) * Y * dasdz;
+        dbz = dbz + TAILDISK_F(i) * (2.0 * as + X * dasdx + Y * dasdy);
+    }
+    BX = dbx;
+    BY = dby;
+    BZ = dbz;
+}
+
+// Given: a tail mode's 60 shielding coefficients, a position and the tail shift DSHIFT.
+// Returned: the 5x5 shielding harmonics of that mode.
+void SHLCAR5X5(const Vec<double, 60>& A, double X, double Y, double Z, double DSHIFT, double& HX,
+               double& HY, double& HZ) {
+    double dhx = 0.0, dhy = 0.0, dhz = 0.0;
+    int l = 0;
+    for (int i = 1; i <= 5; ++i) {
+        const double rp = 1.0 / A(50 + i);
+        const double cypi = std::cos(Y * rp);
+        const double sypi = std::sin(Y * rp);
+        for (int k = 1; k <= 5; ++k) {
+            const double rr = 1.0 / A(55 + k);
+            const double szrk = std::sin(Z * rr);
+            const double czrk = std::cos(Z * rr);
+            const double sqpr = std::sqrt(rp * rp + rr * rr);
+            const double epr = std::exp(X * sqpr);
+
+            const double bx = -sqpr * epr * cypi * szrk;
+            const double by = rp * epr * sypi * szrk;
+            const double bz = -rr * epr * cypi * czrk;
+
+            l = l + 2;
+            const double coef = A(l - 1) + A(l) * DSHIFT;
+            dhx = dhx + coef * bx;
+            dhy = dhy + coef * by;
+            dhz = dhz + coef * bz;
+        }
+    }
+    HX = dhx;
+    HY = dhy;
+    HZ = dhz;
+}
+
+}  // namespace zyr::t01
