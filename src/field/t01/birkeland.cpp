@@ -271,42 +271,42 @@ void shield_harmonics(const Vec<double, 86>& A, double PS, double XSC, double ba
     double gx = 0.0, gy = 0.0, gz = 0.0;
 
     for (int m = 1; m <= 2; ++m) {
+        // The z harmonics depend on k only and the y harmonics on i only: evaluate them once.
+        double szk[4], czk[4];
+        for (int k = 1; k <= 3; ++k) {
+            const double zarg = m == 1 ? z1 / A(75 + k) : z2 / A(81 + k);
+            szk[k] = std::sin(zarg);
+            czk[k] = std::cos(zarg);
+        }
+        const double ct = m == 1 ? ct1 : ct2;
+        const double st = m == 1 ? st1 : st2;
+        const double tilt_factor = m == 1 ? cps : s3ps;
         for (int i = 1; i <= 3; ++i) {
             const double p = A(72 + i);
             const double q = A(78 + i);
-            const double cypi = std::cos(Y / p);
-            const double cyqi = std::cos(Y / q);
-            const double sypi = std::sin(Y / p);
-            const double syqi = std::sin(Y / q);
+            const double yarg = m == 1 ? Y / p : Y / q;
+            const double cyi = std::cos(yarg);
+            const double syi = std::sin(yarg);
             for (int k = 1; k <= 3; ++k) {
-                const double r = A(75 + k);
-                const double s = A(81 + k);
-                double fx, fy, fz, ct, st;
+                double fx, fy, fz;
                 if (m == 1) {
-                    const double szrk = std::sin(z1 / r);
-                    const double czrk = std::cos(z1 / r);
+                    const double r = A(75 + k);
                     const double sqpr = std::sqrt(1.0 / (p * p) + 1.0 / (r * r));
                     const double epr = std::exp(x1 * sqpr);
-                    fx = -sqpr * epr * cypi * szrk;
-                    fy = epr * sypi * szrk / p;
-                    fz = -epr * cypi * czrk / r;
-                    ct = ct1;
-                    st = st1;
+                    fx = -sqpr * epr * cyi * szk[k];
+                    fy = epr * syi * szk[k] / p;
+                    fz = -epr * cyi * czk[k] / r;
                 } else {
-                    const double szsk = std::sin(z2 / s);
-                    const double czsk = std::cos(z2 / s);
+                    const double s = A(81 + k);
                     const double sqqs = std::sqrt(1.0 / (q * q) + 1.0 / (s * s));
                     const double eqs = std::exp(x2 * sqqs);
-                    fx = -sps * sqqs * eqs * cyqi * czsk;
-                    fy = sps / q * eqs * syqi * czsk;
-                    fz = sps / s * eqs * cyqi * szsk;
-                    ct = ct2;
-                    st = st2;
+                    fx = -sps * sqqs * eqs * cyi * czk[k];
+                    fy = sps / q * eqs * syi * czk[k];
+                    fz = sps / s * eqs * cyi * szk[k];
                 }
                 fx = fx * basis_factor;
                 fy = fy * basis_factor;
                 fz = fz * basis_factor;
-                const double tilt_factor = m == 1 ? cps : s3ps;
                 for (int n = 1; n <= 2; ++n) {
                     for (int nn = 1; nn <= 2; ++nn) {
                         double hx = fx, hy = fy, hz = fz;

@@ -26,15 +26,24 @@ void SHLCAR3X3_01(double X, double Y, double Z, double PS, double& BX, double& B
     int l = 0;
     double gx = 0.0, gy = 0.0, gz = 0.0;
 
+    // The z harmonics of each sum depend on k only: evaluate them once.
+    double czr_k[4], szr_k[4], czs_k[4], szs_k[4];
+    for (int k = 1; k <= 3; ++k) {
+        czr_k[k] = std::cos(z1 / A(39 + k));
+        szr_k[k] = std::sin(z1 / A(39 + k));
+        czs_k[k] = std::cos(z2 / A(45 + k));
+        szs_k[k] = std::sin(z2 / A(45 + k));
+    }
+
     for (int i = 1; i <= 3; ++i) {
         const double p = A(36 + i);
+        const double cyp = std::cos(Y / p);
+        const double syp = std::sin(Y / p);
         for (int k = 1; k <= 3; ++k) {
             const double r = A(39 + k);
             const double sqpr = std::sqrt(1.0 / (p * p) + 1.0 / (r * r));
-            const double cyp = std::cos(Y / p);
-            const double syp = std::sin(Y / p);
-            const double czr = std::cos(z1 / r);
-            const double szr = std::sin(z1 / r);
+            const double czr = czr_k[k];
+            const double szr = szr_k[k];
             const double expr = std::exp(sqpr * x1);
             double fx, hy, fz;
             if (k < 3) {
@@ -58,13 +67,13 @@ void SHLCAR3X3_01(double X, double Y, double Z, double PS, double& BX, double& B
 
     for (int i = 1; i <= 3; ++i) {
         const double q = A(42 + i);
+        const double cyq = std::cos(Y / q);
+        const double syq = std::sin(Y / q);
         for (int k = 1; k <= 3; ++k) {
             const double s = A(45 + k);
             const double sqqs = std::sqrt(1.0 / (q * q) + 1.0 / (s * s));
-            const double cyq = std::cos(Y / q);
-            const double syq = std::sin(Y / q);
-            const double czs = std::cos(z2 / s);
-            const double szs = std::sin(z2 / s);
+            const double czs = czs_k[k];
+            const double szs = szs_k[k];
             const double exqs = std::exp(sqqs * x2);
             const double fx = -sqqs * exqs * cyq * czs * sps;
             const double hy = exqs / q * syq * czs * sps;
@@ -295,6 +304,13 @@ void TAILDISK01(double D0, double DELTADX, double DELTADY, double X, double Y, d
 // Returned: the 5x5 shielding harmonics of that mode.
 void SHLCAR5X5(const Vec<double, 60>& A, double X, double Y, double Z, double DSHIFT, double& HX,
                double& HY, double& HZ) {
+    // The z harmonics depend on k only: evaluate them once.
+    double rrk[6], szrk[6], czrk[6];
+    for (int k = 1; k <= 5; ++k) {
+        rrk[k] = 1.0 / A(55 + k);
+        szrk[k] = std::sin(Z * rrk[k]);
+        czrk[k] = std::cos(Z * rrk[k]);
+    }
     double dhx = 0.0, dhy = 0.0, dhz = 0.0;
     int l = 0;
     for (int i = 1; i <= 5; ++i) {
@@ -302,15 +318,13 @@ void SHLCAR5X5(const Vec<double, 60>& A, double X, double Y, double Z, double DS
         const double cypi = std::cos(Y * rp);
         const double sypi = std::sin(Y * rp);
         for (int k = 1; k <= 5; ++k) {
-            const double rr = 1.0 / A(55 + k);
-            const double szrk = std::sin(Z * rr);
-            const double czrk = std::cos(Z * rr);
+            const double rr = rrk[k];
             const double sqpr = std::sqrt(rp * rp + rr * rr);
             const double epr = std::exp(X * sqpr);
 
-            const double bx = -sqpr * epr * cypi * szrk;
-            const double by = rp * epr * sypi * szrk;
-            const double bz = -rr * epr * cypi * czrk;
+            const double bx = -sqpr * epr * cypi * szrk[k];
+            const double by = rp * epr * sypi * szrk[k];
+            const double bz = -rr * epr * cypi * czrk[k];
 
             l = l + 2;
             const double coef = A(l - 1) + A(l) * DSHIFT;
