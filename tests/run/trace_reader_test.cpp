@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/blocks_inversion.h"
 #include "common/blocks_run.h"
 #include "common/textfile.h"
 #include "run/trace_reader.h"
@@ -102,6 +103,8 @@ TEST(TraceReader, GrammarOfTheFile) {
     h_group_comments.insert(h_group_comments.begin() + 1, {"*", ""});
     Lines h_short = h;
     h_short.resize(10);
+    Lines h_km0 = h;  // infinite distances, but the reading goes on
+    h_km0[1] = "    0.000000";
     Lines h_bad_month = h;
     h_bad_month[0] = "2005 13 15  074  12 34 56 789";
 
@@ -141,6 +144,7 @@ TEST(TraceReader, GrammarOfTheFile) {
          cat(h, {pt(100, 1), "*", "* TRACES END", "* INVERSIONS", "* SESSION END"}), 1, 1, 0},
         {"end of file in the closing part", cat(h, {pt(100, 1), "*", "* TRACES END", "FCE ACTUAL:  12.0"}), 1, 1,
          0},
+        {"zero km per Earth radius", cat(h_km0, {pt(100, 1), "*", "* TRACES END", "* SESSION END"}), 0, 1, 0},
         {"end of file in the header", h_short, 100, 0, 0},
         {"end of file in the trace part", cat(h, {pt(100, 1), pt(200, 1)}), 100, 0, 0},
         {"SESSION END inside the trace part closes a trace only", cat(h, {pt(100, 1), "* SESSION END"}), 100, 1,
@@ -218,8 +222,19 @@ TEST(TraceReader, PointsAndEchoOfTheSession) {
                                          "* SESSION END 2005-03-15   ",
                                          "after the end",
                                      });
+    // Left from an earlier sounding: every reading starts from empty traces and working arrays.
+    TRACE_BLOCK.FREQ(5, 10) = 1.0f;
+    TRACE_BLOCK.RANGE(1, 512) = 1.0f;
+    START_FREQ_BLOCK.RANGE_O(3) = 1.0f;
+    START_FREQ_BLOCK.RANGE_X(512) = 1.0f;
+    PROFILE_MODEL_BLOCK.FQ(1) = 1.0f;
     const Lines out = read_lines_of(file);
     EXPECT_EQ(RC.TRACE_READ_STATUS, 0);
+    EXPECT_EQ(TB.FREQ(5, 10), 0.0f);
+    EXPECT_EQ(TB.RANGE(1, 512), 0.0f);
+    EXPECT_EQ(START_FREQ_BLOCK.RANGE_O(3), 0.0f);
+    EXPECT_EQ(START_FREQ_BLOCK.RANGE_X(512), 0.0f);
+    EXPECT_EQ(PROFILE_MODEL_BLOCK.FQ(1), 0.0f);
     ASSERT_EQ(TB.NPTS(1), 3);
     ASSERT_EQ(TB.NPTS(2), 2);
     EXPECT_EQ(TB.ITRACE, 2);
