@@ -620,7 +620,8 @@ TEST(T01Model, OutsideWithoutTransverseImfIsMinusTheModelDipole) {
 
 // The near-axis linear forms of the ring current leave a small step across sin(theta) = 0.01
 // of the solar-magnetic axis; its size is that of the published model (BX steps by 0.25 nT at
-// r = 2, 0.16 at r = 3, 0.06 at r = 5, against at most 0.003 nT within one side).
+// r = 2, where |B| is about 62 nT, 0.16 at r = 3, 0.06 at r = 5, against at most 0.003 nT
+// within one side).
 TEST(T01Model, NearAxisStepOfTheRingCurrentAsPublished) {
     Vec<float, 10> parmod{};
     parmod(1) = 2.0f, parmod(2) = -50.0f, parmod(3) = 3.0f, parmod(4) = -4.0f, parmod(5) = 2.0f, parmod(6) = 3.0f;
@@ -631,6 +632,7 @@ TEST(T01Model, NearAxisStepOfTheRingCurrentAsPublished) {
         const double sines[4] = {0.0098, 0.0099, 0.0101, 0.0102};
         for (int i = 0; i < 4; ++i)
             T01_01(0, parmod, 0.0f, float(r * sines[i]), 0.0f, float(r * std::sqrt(1 - sines[i] * sines[i])), bx[i], by, bz);
+        if (r == 2.0) EXPECT_NEAR(std::sqrt(bx[3] * bx[3] + by * by + bz * bz), 62.0, 1.0);  // |B| there
         EXPECT_NEAR(bx[2] - bx[1], c[1], 0.01) << "r = " << r;
         EXPECT_LT(std::fabs(bx[1] - bx[0]), 0.003) << "r = " << r;
         EXPECT_LT(std::fabs(bx[3] - bx[2]), 0.003) << "r = " << r;
@@ -657,7 +659,8 @@ TEST(T01HangGuards, BadInputsReturn) {
     }
 
     parmod(1) = 2.0f;
-    const float positions[][3] = {{nan, 1, 2}, {3, nan, 2}, {3, 1, nan}, {0, 0, 0}};
+    const float inf = std::numeric_limits<float>::infinity();
+    const float positions[][3] = {{nan, 1, 2}, {3, nan, 2}, {3, 1, nan}, {0, 0, 0}, {inf, 1, 2}, {3, -inf, 2}};
     for (const auto& p : positions) {
         T01_01(0, parmod, 0.25f, p[0], p[1], p[2], bx, by, bz);
         EXPECT_TRUE(std::isnan(bx) || std::isnan(by) || std::isnan(bz)) << p[0] << "," << p[1] << "," << p[2];
@@ -691,6 +694,7 @@ TEST(T01Notice, GivenOnceAndNeverBlocks) {
     FText<20> xtext;
     xtext = list_fmt(-20.5f);
     const std::string x(xtext.trimmed());
+    EXPECT_NE(x.find("-20.5"), std::string::npos) << "free-format X: '" << x << "'";
     std::string escaped;
     for (char ch : x) {
         if (std::string("\\^$.|?*+()[]{}").find(ch) != std::string::npos) escaped += '\\';

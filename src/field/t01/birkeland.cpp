@@ -193,7 +193,7 @@ double THETA_S(const Vec<double, 31>& A, double R, double THETA) {
 // current in harmonic N (the radial component is 0).
 void FIALCOS(double R, double THETA, double PHI, double& BTHETA, double& BPHI, int32_t N,
              double THETA0, double DT) {
-    double btn[11], bpn[11];  // per harmonic 1..N; only harmonic N is returned
+    double btn = 0.0, bpn = 0.0;  // harmonic m of the loop; only harmonic N is returned
 
     const double sinte = std::sin(THETA);
     const double ro = R * sinte;
@@ -242,12 +242,12 @@ void FIALCOS(double R, double THETA, double PHI, double& BTHETA, double& BPHI, i
             t = fc * fc1 * (tgp2m * tgp - tgm2m * tgm) / tm;
             dtt = -t * m * 0.5 * (tg + ctg);
         }
-        btn[m] = m * t * ccos / ro;
-        bpn[m] = -dtt * ssin / R;
+        btn = m * t * ccos / ro;
+        bpn = -dtt * ssin / R;
     }
 
-    BTHETA = btn[N] * 800.0;
-    BPHI = bpn[N] * 800.0;
+    BTHETA = btn * 800.0;
+    BPHI = bpn * 800.0;
 }
 
 // Given: an 86-value shielding table, tilt PS, the scale offset XSC, a factor for every basis
