@@ -545,6 +545,43 @@ TEST(T96Field, UnreadArgumentsHaveNoEffect) {
     EXPECT_EQ(az, bz);
 }
 
+TEST(T96Field, FiniteAndContinuousOnTheAxes) {
+    // The X and Z axes meet the axis guards of the cylindrical harmonics, the sheet routines and
+    // the Region-1 azimuth; the field there must be finite and match a point just off the axis.
+    const Params pm = {2.0f, -20.0f, 0.0f, -3.0f};
+    const V3 pts[] = {{0, 0, 1.1}, {0, 0, 3}, {0, 0, 8}, {0, 0, -2}, {1.5, 0, 0}, {6, 0, 0},
+                      {-3, 0, 0},  {-10, 0, 0}, {-40, 0, 0}};
+    for (float ps : {0.0f, 0.3f})
+        for (const V3& p : pts) {
+            const V3 a = t96(pm, ps, float(p.x), float(p.y), float(p.z));
+            const V3 b = t96(pm, ps, float(p.x + 1e-4), float(p.y + 1e-4), float(p.z));
+            ASSERT_TRUE(std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(a.z)) << p.x << " " << p.z;
+            EXPECT_LT(norm({a.x - b.x, a.y - b.y, a.z - b.z}), 1e-3 * norm(a) + 1e-3) << ps << " " << p.x << " " << p.z;
+        }
+}
+
+TEST(T96Modules, RegionOneDipolesOnTheNoonMidnightLineAreSingle) {
+    // Grid entries with Y = 0 (2, 6, 11) carry one dipole, the others a pair mirrored in Y.
+    const double X = 3.0, Y = 1.5, Z = 2.0;
+    Vec<double, 4> v = {{X, Y, Z, 0.0}};
+    Mat<double, 3, 26> d;
+    DIPLOOP1(v, d);
+    const struct {
+        int field;
+        double xg, yg;
+    } cases[] = {{2, -7.0, 0.0}, {6, 1.0, 0.0}, {11, 9.0, 0.0}, {1, -11.0, 2.0}, {9, 5.0, 2.0}};
+    for (const auto& c : cases) {
+        const double xd = c.xg * double(1.12541f), yd = c.yg * double(0.945719f);
+        double b[9], m[9];
+        DIPXYZ(X - xd, Y - yd, Z, b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8]);
+        DIPXYZ(X - xd, Y + yd, Z, m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8]);
+        const double k = c.yg == 0.0 ? 0.0 : 1.0;  // mirror image only off the line
+        EXPECT_DOUBLE_EQ(d(1, c.field), b[6] + k * m[6]) << c.field;
+        EXPECT_DOUBLE_EQ(d(2, c.field), b[7] + k * m[7]) << c.field;
+        EXPECT_DOUBLE_EQ(d(3, c.field), b[8] + k * m[8]) << c.field;
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Elementary sources.
 
