@@ -1,8 +1,255 @@
-// Placeholder bodies until this group is built.
+// The profile writer: rows of the fitted profile along the path of the current trace, to
+// the run log, the output file's inversion section, the ".PRO" file and the ".POS" file.
 #include "run/profile_writer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "common/blocks_inversion.h"
+#include "common/blocks_run.h"
+#include "common/textfile.h"
+#include "field/rotations.h"
+#include "field/sat_frame.h"
+#include "inversion/path_table.h"
+#include "inversion/profile_model.h"
 
 namespace zyr {
 
-void WRITE_PROFILE_DATA() {}
+namespace {
+
+constexpr const char* kHeader =
+    "----R---  --RG--  --RL--  --XGSM---YGSM---ZGSM--  ---XSM----YSM----ZSM--  --LON.--LAT.--  --fH---  "
+    "--BK---  --fN---  --Ne---";
+constexpr const char* kRowLayout = "(11F8.3,3F9.3,F10.3)";
+constexpr const char* kInwardPositionLayout = "(11F8.3,4F10.3)";
+// Halvings of the frequency step before a span is taken as empty.
+constexpr int kMaxStepHalvings = 60;
+
+// Kept from the call for trace 1 to the closing call of the same input file.
+bool g_section_open = false;
+TextFile& profile_file() {
+    static TextFile f;
+    return f;
+}
+
+struct Row {
+    float v[15];
+};
+
+// Fills the 15 row values for distance R along the path, plasma frequency fn and density ne.
+Row make_row(float r, float fn, float ne) {
+    const auto& path = RAY_PATH_TABLE;
+    Row row{};
+    float x, y, z;
+    GET_RAY_GSM(r, x, y, z);
+    float xsm, ysm, zsm;
+    SMGSM(xsm, ysm, zsm, x, y, z, -1);
+    const float rg = std::sqrt(y * y + x * x + z * z);
+    const int last = path.NFL >= 1 ? path.NFL : 1;
+    const float rl = path.PATH_DIST(last) - r;
+    float xm, ym, zm, lon, lat;
+    SM_MAGLON_MAGLAT(xsm, ysm, zsm, rg, xm, ym, zm, lon, lat);
+    float fh, ri;
+    GET_FHRI(r, fh, ri);
+    const float bk = float(90.0 - double(ri) * 180.0 / TILT_PI_BLOCK.PI8);
+    const float vals[15] = {r, rg, rl, x, y, z, xsm, ysm, zsm, lon, lat, fh, bk, fn, ne};
+    for (int i = 0; i < 15; ++i) row.v[i] = vals[i];
+    return row;
+}
+
+std::string row_text(const Row& row, const char* layout) {
+    const float* v = row.v;
+    return fmt(layout, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11], v[12], v[13],
+               v[14]);
+}
+
+std::string input_name_with(const char* ext) {
+    return std::string(RUN_CONTROL_BLOCK.INPUT_FILE.trimmed()) + ext;
+}
+
+// Overwrites the position file with one row.
+void write_position(const Row& row, const char* layout) {
+    TextFile pos;
+    if (!pos.open(input_name_with(".POS"), TextFile::Mode::Replace)) return;
+    pos.write(row_text(row, layout));
+    pos.close();
+}
+
+void write_row(const Row& row) {
+    const std::string text = row_text(row, kRowLayout);
+    run_log().write(text);
+    output_file().write(text);
+    if (profile_file().is_open()) profile_file().write(text);
+}
+
+// Density and plasma frequency of the valley at distance r, satellite side up to HALF_WIDTH1.
+void valley_at(float r, float& ne, float& fn) {
+    const auto& v = VALLEY_BLOCK;
+    if (r <= v.HALF_WIDTH1)
+        GET_VALLEY_FN_R(v.VALLEY_EXP, v.NE_FVS1, v.HALF_WIDTH1, v.NE_FVM, v.VALLEY_S0, ne, fn, r);
+    else
+        GET_VALLEY_FN_R(v.VALLEY_EXP, v.NE_FVS2, v.HALF_WIDTH2, v.NE_FVM, v.VALLEY_S0, ne, fn, r);
+}
+
+float model_distance(float fn) {
+    const auto& pm = PROFILE_MODEL_BLOCK;
+    float r = 0.0f;
+    GET_FN_R(pm.NCOEF, pm.FSTART, pm.FEND, pm.RM, pm.A, fn, r);
+    return r;
+}
+
+// Frequency step: 2 kHz, halved until the span holds at least 20 whole steps. Returns 0
+// when the span is empty (FEND <= FSTART) or too small to be stepped.
+float frequency_step(float fstart, float fend) {
+    if (!(fend > fstart)) return 0.0f;
+    float step = 2.0f;
+    int halvings = 0;
+    while (std::trunc((fend - fstart) / step) < 20.0f) {
+        step = step * 0.5f;
+        if (++halvings > kMaxStepHalvings) return 0.0f;
+    }
+    return step;
+}
+
+void write_outward(float step) {
+    const auto& pm = PROFILE_MODEL_BLOCK;
+    const auto& v = VALLEY_BLOCK;
+    float r = 0.0f;
+    if (v.WIDTH != 0.0f) {
+        for (int guard = 0; guard < 1000000; ++guard) {
+            r = std::min(r, v.WIDTH);
+            float ne, fn;
+            valley_at(r, ne, fn);
+            write_row(make_row(r, fn, ne));
+            if (!(r < v.WIDTH)) break;
+            if (r < v.HALF_WIDTH1) {
+                r = r + 0.1f;
+                if (r > v.HALF_WIDTH1) r = v.HALF_WIDTH1;
+            } else {
+                r = r + 0.1f;
+            }
+        }
+    }
+    if (pm.FSTART <= 0.0f) return;
+    float fn = pm.FSTART;
+    r = pm.RS;
+    Row start = make_row(r, fn, fn * fn * 0.01238f);
+    if (r == 0.0f && v.WIDTH == 0.0f) write_position(start, kRowLayout);
+    write_row(start);
+    if (step <= 0.0f) return;  // no span to step through
+    fn = 5.0f * std::trunc(pm.FSTART / 5.0f);
+    while (true) {
+        bool stuck = false;
+        do {
+            const float prev = fn;
+            fn = fn + step;
+            stuck = !(fn > prev);  // the step no longer moves the frequency
+        } while (!stuck && fn < pm.FSTART);
+        if (stuck) break;
+        if (fn > pm.FEND) fn = pm.FEND;
+        write_row(make_row(model_distance(fn), fn, fn * fn * 0.01238f));
+        if (fn == pm.FEND) break;
+    }
+}
+
+void write_inward(float step) {
+    const auto& pm = PROFILE_MODEL_BLOCK;
+    const auto& v = VALLEY_BLOCK;
+    if (!(pm.FEND > pm.FSTART) || step <= 0.0f) return;
+    float fn = pm.FEND;
+    float r = pm.RM;
+    write_row(make_row(r, fn, fn * fn * 0.01238f));
+    fn = std::round(pm.FEND) + step;
+    while (true) {
+        bool stuck = false;
+        do {
+            const float prev = fn;
+            fn = fn - step;
+            stuck = !(fn < prev);
+        } while (!stuck && fn > pm.FEND);
+        if (stuck) break;
+        if (fn < pm.FSTART) fn = pm.FSTART;
+        r = model_distance(fn);
+        Row row = make_row(r, fn, fn * fn * 0.01238f);
+        if (r == 0.0f && v.WIDTH == 0.0f) write_position(row, kInwardPositionLayout);
+        write_row(row);
+        if (fn == pm.FSTART) break;
+    }
+    if (v.WIDTH != 0.0f) {
+        for (int guard = 0; guard < 1000000; ++guard) {
+            if (r < 0.0f) r = 0.0f;
+            float ne, fnv;
+            valley_at(r, ne, fnv);
+            write_row(make_row(r, fnv, ne));
+            if (r == 0.0f || std::isnan(r)) break;
+            r = r - 0.1f;
+        }
+    }
+}
+
+void closing_call() {
+    if (g_section_open) output_file().write("* INVERSIONS END");
+    g_section_open = false;
+    output_file().write(TRACE_BLOCK.LASTLINE.trimmed());
+    output_file().close();
+    profile_file().close();
+}
+
+}  // namespace
+
+// Reads the profile model, the valley, the path table and the trace counts; writes the
+// rows of the current trace, or closes the inversion section on the closing call.
+void WRITE_PROFILE_DATA() {
+    const auto& rc = RUN_CONTROL_BLOCK;
+    const auto& tb = TRACE_BLOCK;
+    const auto& pm = PROFILE_MODEL_BLOCK;
+    const int itrace = tb.ITRACE;
+    if (itrace >= 1 && itrace <= kMaxTraces && tb.NPTS(itrace) == 0) {
+        closing_call();
+        return;
+    }
+    if (rc.INVERSION_ERR > 0) return;
+    auto& log = run_log();
+    TextFile& out = output_file();
+    if (itrace == 1) {
+        g_section_open = true;
+        out.write("* INVERSIONS START (R[RE] RG[RE] RL[RE] GSMX,Y,Z[RE] SMX,Y,Z[RE] GMLON.,LAT.[DEG] FH[kHz] "
+                  "BK[DEG.] FN[kHz] Ne[1/cm**3])");
+        if (rc.IDEBUG > 0 && profile_file().open(input_name_with(".PRO"), TextFile::Mode::Replace)) {
+            profile_file().writef("(2(A,F8.3))", "LSHELL=", SAT_ORBIT_BLOCK.LSHELL, " INV_LAT=",
+                                  SAT_ORBIT_BLOCK.INV_LAT);
+            profile_file().write(kHeader);
+        }
+    }
+    log.blank();
+    log.write("ELECTRON DENSITY DISTRIBUTION:");
+    log.write("R =RAY PATH FROM SATELLITE, IN RE");
+    log.write("RG=GEOCENTRIC DISTANCE, IN RE");
+    log.write("RL=DISTANCE ALONG FIELD LINE, OR DISTANCE FROM EARTH SURFACE, IN RE");
+    log.write("XGSM,YGSM,ZGSM=COORDINATES IN GSM SYSTEM, IN RE");
+    log.write("XSM,YSM,ZSM=COORDINATES IN SM SYSTEM, IN RE");
+    log.write("LON. LAT.=MAGNETIC DIPOLE LONGITUDE & LATITUDE, IN DEGREES");
+    log.write("fH=GYRO-FREQUENCY, IN kHz");
+    log.write("BK=ANGLE BETWEEN RAY AND FIELD LINE, IN DEGREES");
+    log.write("fN=PLASMA FREQUENCY OF ELECTRON, IN kHz");
+    log.write("Ne=ELECTRON DENCITY, IN 1/cm^3");
+    log.write(kHeader);
+    std::string start = "* PROFILE START 1";
+    start[16] = char('0' + itrace % 10);
+    out.write(start);
+    out.writef("(A,I1)", "PROCESS_MODE=", rc.PROCESS_MODE);
+
+    const float step = frequency_step(pm.FSTART, pm.FEND);
+    bool outward;
+    if (tb.NTRACE == 1) outward = VALLEY_BLOCK.WIDTH == 0.0f;
+    else outward = itrace != 1;
+    if (outward) write_outward(step);
+    else write_inward(step);
+
+    std::string end = "* PROFILE END 1  ";
+    end[14] = char('0' + itrace % 10);
+    out.write(end);
+}
 
 }  // namespace zyr
