@@ -98,12 +98,58 @@ LinePoint line_point(const double p[3]) {
     return lp;
 }
 
+// One Runge-Kutta step in the coordinate k where the field is strongest, from x with the
+// signed step h (+h along +B); x_k advances by exactly |h|, the two others follow
+// dx_m/dx_k = B_m/B_k. Returns false, with n = x, when the step is refused: no component
+// dominates (a field null, or a field that is not a number) or the end point is not finite.
+bool runge_kutta_step(double ps, const double x[3], double h, double& fce, double n[3]) {
+    Vec<double, 3> b;
+    field_at(ps, x[0], x[1], x[2], b);
+    fce = 0.028 * std::sqrt(b(1) * b(1) + b(2) * b(2) + b(3) * b(3));
+    for (int m = 0; m < 3; ++m) n[m] = x[m];
+    // The dominant component; of equal ones the first wins.
+    int k = 0;
+    double bmax = 0.0;
+    for (int m = 1; m <= 3; ++m) {
+        if (std::fabs(b(m)) > bmax) {
+            bmax = std::fabs(b(m));
+            k = m;
+        }
+    }
+    if (k == 0) return false;
+    const double step = b(k) > 0.0 ? h : -h;
+    const int m1 = k == 1 ? 2 : 1;
+    const int m2 = k == 3 ? 2 : 3;
+    const Vec<double, 3> x0{{x[0], x[1], x[2]}};
+    double q1[2], q2[2], q3[2], q4[2];
+    q1[0] = b(m1) / b(k);
+    q1[1] = b(m2) / b(k);
+    Vec<double, 3> pt, q;
+    // Slope at x_k + dk, x_m + f * (previous slope).
+    auto slope_at = [&](double dk, const double* qprev, double f, double* qout) {
+        pt(k) = x0(k) + dk;
+        pt(m1) = x0(m1) + f * qprev[0];
+        pt(m2) = x0(m2) + f * qprev[1];
+        field_at(ps, pt(1), pt(2), pt(3), q);
+        qout[0] = q(m1) / q(k);
+        qout[1] = q(m2) / q(k);
+    };
+    const double half = step / 2.0;
+    slope_at(half, q1, half, q2);
+    slope_at(half, q2, half, q3);
+    slope_at(step, q3, step, q4);
+    Vec<double, 3> xn;
+    xn(k) = x0(k) + step;
+    xn(m1) = x0(m1) + (step / 6.0) * (q1[0] + 2.0 * q2[0] + 2.0 * q3[0] + q4[0]);
+    xn(m2) = x0(m2) + (step / 6.0) * (q1[1] + 2.0 * q2[1] + 2.0 * q3[1] + q4[1]);
+    if (!std::isfinite(xn(1)) || !std::isfinite(xn(2)) || !std::isfinite(xn(3))) return false;
+    for (int m = 0; m < 3; ++m) n[m] = xn(m + 1);
+    return true;
+}
+
 // Runge-Kutta step from the GSM point g with step h; false when the step was refused.
 bool field_step(const double g[3], double h, double& fce, double n[3]) {
-    double ps = TILT_PI_BLOCK.PSI8;
-    double x = g[0], y = g[1], z = g[2];
-    RUNG_KUT_4(ps, x, y, z, fce, h, n[0], n[1], n[2]);
-    return !(n[0] == x && n[1] == y && n[2] == z);
+    return runge_kutta_step(TILT_PI_BLOCK.PSI8, g, h, fce, n);
 }
 
 // Whether the first step of a direction runs the way that direction must go.
@@ -194,51 +240,12 @@ bool open_listing(TextFile& f, const std::string& name) {
 
 void RUNG_KUT_4(double& PS, double& X, double& Y, double& Z, double& FCE, double& H, double& XN, double& YN,
                 double& ZN) {
-    Vec<double, 3> b;
-    field_at(PS, X, Y, Z, b);
-    FCE = 0.028 * std::sqrt(b(1) * b(1) + b(2) * b(2) + b(3) * b(3));
-    // The dominant component; of equal ones the first wins.
-    int k = 0;
-    double bmax = 0.0;
-    for (int m = 1; m <= 3; ++m) {
-        if (std::fabs(b(m)) > bmax) {
-            bmax = std::fabs(b(m));
-            k = m;
-        }
-    }
-    XN = X;
-    YN = Y;
-    ZN = Z;
-    if (k == 0) return;  // no field (or no finite field) to follow: refused
-    const double step = b(k) > 0.0 ? H : -H;
-    const int m1 = k == 1 ? 2 : 1;
-    const int m2 = k == 3 ? 2 : 3;
-    Vec<double, 3> x0{{X, Y, Z}};
-    Vec<double, 3> q;  // slopes of m1 (q(1..)) are kept per stage below
-    double q1[2], q2[2], q3[2], q4[2];
-    q1[0] = b(m1) / b(k);
-    q1[1] = b(m2) / b(k);
-    Vec<double, 3> pt;
-    auto slope_at = [&](double dk, const double* qprev, double f, double* qout) {
-        pt(k) = x0(k) + dk;
-        pt(m1) = x0(m1) + f * qprev[0];
-        pt(m2) = x0(m2) + f * qprev[1];
-        field_at(PS, pt(1), pt(2), pt(3), q);
-        qout[0] = q(m1) / q(k);
-        qout[1] = q(m2) / q(k);
-    };
-    const double half = step / 2.0;
-    slope_at(half, q1, half, q2);
-    slope_at(half, q2, half, q3);
-    slope_at(step, q3, step, q4);
-    Vec<double, 3> xn;
-    xn(k) = x0(k) + step;
-    xn(m1) = x0(m1) + (step / 6.0) * (q1[0] + 2.0 * q2[0] + 2.0 * q3[0] + q4[0]);
-    xn(m2) = x0(m2) + (step / 6.0) * (q1[1] + 2.0 * q2[1] + 2.0 * q3[1] + q4[1]);
-    if (!std::isfinite(xn(1)) || !std::isfinite(xn(2)) || !std::isfinite(xn(3))) return;  // refused
-    XN = xn(1);
-    YN = xn(2);
-    ZN = xn(3);
+    const double x[3] = {X, Y, Z};
+    double n[3];
+    runge_kutta_step(PS, x, H, FCE, n);
+    XN = n[0];
+    YN = n[1];
+    ZN = n[2];
 }
 
 void CHANGE_ANGLE(double& X0, double& Z0, double& X1, double& Z1, double& ANG) {

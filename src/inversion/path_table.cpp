@@ -54,7 +54,11 @@ void write_ray_path_listing() {
         SMGSM(sm[0], sm[1], sm[2], g[0], g[1], g[2], to_sm);
         MAGSM(mag[0], mag[1], mag[2], sm[0], sm[1], sm[2], to_sm);
         const float mlon = mag_longitude(mag[0], mag[1]);
-        const float mlat = float(90.0 - std::acos(double(mag[2]) / double(r)) * 180.0 / TILT_PI_BLOCK.PI8);
+        // On the dipole axis rounding can put |z| an ulp beyond r.
+        double c = double(mag[2]) / double(r);
+        if (c > 1.0) c = 1.0;
+        if (c < -1.0) c = -1.0;
+        const float mlat = float(90.0 - std::acos(c) * 180.0 / TILT_PI_BLOCK.PI8);
         f.writef("(I4,6F12.6)", i, path.PATH_DIST(i), r, mlon, mlat, path.PATH_FH(i), bk_degrees(path.PATH_RI(i)));
     }
     f.close();
