@@ -315,3 +315,37 @@ TEST(ExtendProfile, SameProfileOnLongerBand) {
 
 }  // namespace
 }  // namespace zyr
+
+namespace zyr {
+namespace {
+
+TEST(CoefficientFit, ExponentialProfileRecoveredFromItsVirtualRanges) {
+    // Virtual ranges of an exponential profile in a uniform field along the duct, by the
+    // closed form; the fit of one and of three coefficients gives back the profile.
+    const float H = 0.25f, fs = 90.0f, fe = 240.0f, fh = 60.0f;
+    for (int ncoef : {1, 3}) {
+        set_x_band(fs, fe, fh);
+        ProfileModelBlock& p = PROFILE_MODEL_BLOCK;
+        p.NCOEF = ncoef;
+        for (int i = 1; i <= 40; ++i) {
+            const double f = p.FXSTART + (p.FXEND - p.FXSTART) * (i + 2) / 42.0;
+            const double g = f * (f - fh);
+            p.FQ(i) = float(f);
+            p.RX(i) = float(H * (std::acosh(std::sqrt(g) / fs) + fh / (2 * (f - fh)) * std::sqrt(1 - fs * fs / g)));
+        }
+        SIKX();
+        NormalMatrix c{};
+        ESTAB(c);
+        EQUTN(c, ncoef, p.A, 0.0f, p.RM);
+        const float rm = H * std::log(fe / fs);
+        EXPECT_NEAR(p.RM, rm, 2e-4f * rm) << ncoef;
+        EXPECT_NEAR(p.A(1), -rm, 2e-4f * rm) << ncoef;
+        for (int j = 2; j <= ncoef; ++j) EXPECT_NEAR(p.A(j), 0.0f, 2e-4f * rm) << j;
+        int root = -1;
+        CHECKH(root);
+        EXPECT_EQ(root, 0);
+    }
+}
+
+}  // namespace
+}  // namespace zyr
