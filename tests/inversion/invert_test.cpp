@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "common/blocks_inversion.h"
+#include "common/blocks_run.h"
+#include "common/textfile.h"
+#include "inversion/invert.h"
+#include "inversion/profile_model.h"
+#include "support/test_support.h"
+
+namespace zyr {
+namespace {
+
+constexpr float kFh = 40.0f;       // uniform gyrofrequency, kHz
+constexpr float kFstart = 30.0f;   // plasma frequency at the satellite, kHz
+constexpr double kScale = 0.5;     // exponential scale along the path, RE
+
+// Virtual range of X-mode frequency f on fN = FSTART exp(s/H) with uniform fH.
+double x_range(double f) {
+    const double g = f * (f - kFh);
+    return kScale * (std::acosh(std::sqrt(g) / kFstart) +
+                     kFh / (2.0 * (f - kFh)) * std::sqrt(1.0 - kFstart * kFstart / g));
+}
+
+class Invert : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = test::make_temp_dir("invert");
+        ASSERT_TRUE(run_log().open(dir_ + "/log", TextFile::Mode::Replace));
+        auto& path = RAY_PATH_TABLE;
+        path.NFL = 4000;
+        for (int i = 1; i <= path.NFL; ++i) {
+            path.PATH_DIST(i) = 0.001f * float(i - 1);
+            path.PATH_FH(i) = kFh;
+            path.PATH_RI(i) = 1.5707964f;
+        }
+        auto& rc = RUN_CONTROL_BLOCK;
+        rc.FH_SAT = kFh;
+        rc.RI_SAT = 1.5707964f;
+        rc.PROCESS_MODE = 5;
+        rc.NCOEF_MAX = 10;
+        rc.INVERSION_ERR = 0;
+        RUN_FILES_BLOCK.BATCH_MODE = true;  // a failure must not restart the run
+        TRACE_BLOCK.ITRACE = 1;
+        auto& sf = START_FREQ_BLOCK;
+        const float fx0 = (kFh + std::sqrt(kFh * kFh + 4.0f * kFstart * kFstart)) / 2.0f;
+        for (int i = 1; i <= 10; ++i) sf.TRACE_FSTART(i) = fx0;
+        for (int i = 1; i <= kMaxPoints; ++i) sf.FREQ_W(i) = sf.RANGE_O(i) = sf.RANGE_X(i) = sf.RANGE_Z(i) = 0.0f;
+    }
+    // n X-mode points from just above the start to fmax, with the exact ranges.
+    void load_trace(int n, float fmax) {
+        auto& sf = START_FREQ_BLOCK;
+        const float f0 = sf.TRACE_FSTART(1) + 1.0f;
+        for (int i = 1; i <= n; ++i) {
+            const float f = f0 * std::pow(fmax / f0, float(i - 1) / float(n - 1));
+            sf.FREQ_W(i) = f;
+            sf.RANGE_X(i) = float(x_range(f));
+        }
+    }
+    std::string log_text() {
+        run_log().close();
+        return test::read_file(dir_ + "/log");
+    }
+    std::string dir_;
+};
+
+TEST_F(Invert, RecoversAnExponentialProfileInAUniformField) {
+    load_trace(40, 200.0f);
+    INVERT();
+    ASSERT_EQ(RUN_CONTROL_BLOCK.INVERSION_ERR, 0);
+    const auto& pm = PROFILE_MODEL_BLOCK;
+    EXPECT_NEAR(pm.FSTART, kFstart, 1e-3);
+    for (float fn : {35.0f, 60.0f, 100.0f, 150.0f}) {
+        if (fn > pm.FEND) continue;
+        float r = 0.0f;
+        GET_FN_R(pm.NCOEF, pm.FSTART, pm.FEND, pm.RM, pm.A, fn, r);
+        EXPECT_NEAR(r, kScale * std::log(fn / kFstart), 2e-3) << fn;
+    }
+    EXPECT_LT(pm.ERR_PER_POINT, 2e-3f);
+    const std::string log = log_text();
+    for (const char* line : {"POINTS USED FOR INVERSION:", "           ITR=   1", "FHSTART, FHEND=",
+                             "--------- PROFILE PARAMETERS ----------", "---------- X-TRACE ----------",
+                             "FREQUENCY  CALCULATED  SCALED", "ERROR/POINT="})
+        EXPECT_NE(log.find(line), std::string::npos) << line;
+}
+
+TEST_F(Invert, FailureCodes) {
+    // Too few points to densify.
+    load_trace(2, 100.0f);
+    START_FREQ_BLOCK.FREQ_W(3) = 0.0f;
+    INVERT();
+    EXPECT_EQ(RUN_CONTROL_BLOCK.INVERSION_ERR, kErrNoPoints);
+
+    // Every point below the X start frequency: nothing selected.
+    SetUp();
+    load_trace(10, 100.0f);
+    for (int i = 1; i <= 10; ++i) START_FREQ_BLOCK.FREQ_W(i) = 50.0f + 0.1f * float(i);
+    INVERT();
+    EXPECT_EQ(RUN_CONTROL_BLOCK.INVERSION_ERR, kErrNoPoints);
+
+    // The last X frequency at the start's cut-off: FEND = FSTART.
+    SetUp();
+    auto& sf = START_FREQ_BLOCK;
+    for (int i = 1; i <= 10; ++i) {
+        sf.FREQ_W(i) = sf.TRACE_FSTART(1);
+        sf.RANGE_X(i) = 0.1f * float(i);
+    }
+    INVERT();
+    EXPECT_EQ(RUN_CONTROL_BLOCK.INVERSION_ERR, kErrStartAboveEnd);
+    EXPECT_NE(log_text().find(" FSTART>=FEND:"), std::string::npos);
+}
+
+TEST_F(Invert, EndShrinkThatCannotEndFailsWith19) {
+    // The gyrofrequency along the whole path lies above every sounding frequency, so the
+    // accepted end must shrink toward the start, where it is just as high: no number of
+    // shrinks ends it, and the inversion fails instead of spinning.
+    auto& path = RAY_PATH_TABLE;
+    for (int i = 1; i <= path.NFL; ++i) path.PATH_FH(i) = 1000.0f;
+    load_trace(40, 200.0f);
+    INVERT();
+    EXPECT_EQ(RUN_CONTROL_BLOCK.INVERSION_ERR, kErrEndBelowGyro);
+    EXPECT_NE(log_text().find(" FXEND<TFHEND:"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zyr
