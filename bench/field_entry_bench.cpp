@@ -17,6 +17,9 @@ void set_up(const char* model) {
     RECALC(2001, 120, 10, 0, 0, psi);
     TILT_PI_BLOCK.PSI8 = psi;
     std::memcpy(RUN_FILES_BLOCK.FIELD_MODEL.c, model, 4);
+    const float params[6] = {2.0f, -20.0f, 1.5f, -3.0f, 4.0f, 6.0f};  // Pdyn, Dst, By, Bz, G1, G2
+    for (int i = 1; i <= 6; ++i) RUN_CONTROL_BLOCK.MODEL_PARAMS(i) = params[i - 1];
+    RUN_CONTROL_BLOCK.KP_INDEX = 2.0f;
 }
 
 // Points along a field-line-like arc from 1.1 to 4 Earth radii (degrees 13 to 8).
@@ -49,6 +52,8 @@ void BM_FieldAndGradient(benchmark::State& st, const char* model) {
 }
 BENCHMARK_CAPTURE(BM_FieldAndGradient, igrf, "    ");
 BENCHMARK_CAPTURE(BM_FieldAndGradient, t96, "T96 ");
+BENCHMARK_CAPTURE(BM_FieldAndGradient, t01, "T01 ");
+BENCHMARK_CAPTURE(BM_FieldAndGradient, t89, "T89 ");
 BENCHMARK_CAPTURE(BM_FieldAndGradient, mead, "Mead");
 
 void BM_FieldOnly(benchmark::State& st, const char* model) {
@@ -62,6 +67,8 @@ void BM_FieldOnly(benchmark::State& st, const char* model) {
 }
 BENCHMARK_CAPTURE(BM_FieldOnly, igrf, "    ");
 BENCHMARK_CAPTURE(BM_FieldOnly, t96, "T96 ");
+BENCHMARK_CAPTURE(BM_FieldOnly, t01, "T01 ");
+BENCHMARK_CAPTURE(BM_FieldOnly, t89, "T89 ");
 BENCHMARK_CAPTURE(BM_FieldOnly, mead, "Mead");
 
 }  // namespace

@@ -61,9 +61,12 @@ void MAGFD(float X, float Y, float Z, const Vec<float, 10>& PARMOD, float PS, fl
     BZ = HZ + BZ;
 }
 
-// Reads what MAGFD reads; sets DB(i, j) = dB_i/dx_j, nT per Earth radius.
-void DMAGFD(float X, float Y, float Z, const Vec<float, 10>& PARMOD, float PS, float KP,
-            const FText<4>& MODEL, Mat<double, 3, 3>& DB) {
+namespace {
+
+// DMAGFD with the field at the point itself already known (B0): the first sample of every
+// column is that field, so the full entry saves one of its sixteen evaluations.
+void dmagfd_from(float X, float Y, float Z, const Vec<float, 10>& PARMOD, float PS, float KP,
+                 const FText<4>& MODEL, const float B0[3], Mat<double, 3, 3>& DB) {
     // Sample outward wherever the first step would reach the unit sphere (inside the Earth
     // the external models are not meant to be evaluated).
     const float H0 = 0.001f;
@@ -75,9 +78,11 @@ void DMAGFD(float X, float Y, float Z, const Vec<float, 10>& PARMOD, float PS, f
     for (int j = 1; j <= 3; ++j) {
         float BS[3][5];
         float P[3] = {X, Y, Z};
-        for (int i = 0; i < 5; ++i) {
-            MAGFD(P[0], P[1], P[2], PARMOD, PS, KP, MODEL, BS[0][i], BS[1][i], BS[2][i]);
+        for (int c = 0; c < 3; ++c) BS[c][0] = B0[c];
+        for (int i = 1; i < 5; ++i) {
+            // Abscissae accumulated step by step, as the samples were always taken.
             P[j - 1] = P[j - 1] + H[j - 1];
+            MAGFD(P[0], P[1], P[2], PARMOD, PS, KP, MODEL, BS[0][i], BS[1][i], BS[2][i]);
         }
         const double D = 12.0 * double(H[j - 1]);
         for (int c = 1; c <= 3; ++c) {
@@ -87,6 +92,16 @@ void DMAGFD(float X, float Y, float Z, const Vec<float, 10>& PARMOD, float PS, f
                        D;
         }
     }
+}
+
+}  // namespace
+
+// Reads what MAGFD reads; sets DB(i, j) = dB_i/dx_j, nT per Earth radius.
+void DMAGFD(float X, float Y, float Z, const Vec<float, 10>& PARMOD, float PS, float KP,
+            const FText<4>& MODEL, Mat<double, 3, 3>& DB) {
+    float B0[3];
+    MAGFD(X, Y, Z, PARMOD, PS, KP, MODEL, B0[0], B0[1], B0[2]);
+    dmagfd_from(X, Y, Z, PARMOD, PS, KP, MODEL, B0, DB);
 }
 
 // Reads FIELD_MODEL, MODEL_PARAMS, KP_INDEX and the per-date set-up; sets B and DB.
@@ -104,7 +119,8 @@ void CAL_GMMODEL(double PSI, const Vec<double, 3>& X, Vec<double, 3>& B, Mat<dou
     B(1) = bx;
     B(2) = by;
     B(3) = bz;
-    DMAGFD(x, y, z, R.MODEL_PARAMS, psi, R.KP_INDEX, MODEL, DB);
+    const float B0[3] = {bx, by, bz};
+    dmagfd_from(x, y, z, R.MODEL_PARAMS, psi, R.KP_INDEX, MODEL, B0, DB);
 }
 
 // Reads what CAL_GMMODEL reads; sets B only.

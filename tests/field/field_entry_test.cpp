@@ -168,12 +168,13 @@ TEST(FieldEntryGradient, FivePointStencilAgainstCentralDifferences) {
 
 // The field-only entry must give exactly the B of the full entry, for every kind of keyword.
 TEST(FieldEntryFieldOnly, BitIdenticalToTheFullEntry) {
+    const float params[6] = {2.0f, -20.0f, 1.5f, -3.0f, 4.0f, 6.0f};
+    for (int i = 1; i <= 6; ++i) RUN_CONTROL_BLOCK.MODEL_PARAMS(i) = params[i - 1];
     std::mt19937 rng(12345);
     std::uniform_real_distribution<double> u(-1.0, 1.0), rr(0.95, 15.0), tilt(-0.6, 0.6);
     for (const char* m : {"T96 ", "T01 ", "T89 ", "Mead", "    ", "\0\0\0\0", "T96\0"}) {
         double psi;
         RECALC(1999, 300, 4, 0, 0, psi);
-        RUN_FILES_BLOCK.FIELD_MODEL.c[0] = 0;
         std::memcpy(RUN_FILES_BLOCK.FIELD_MODEL.c, m, 4);
         RUN_CONTROL_BLOCK.KP_INDEX = 2.0f;
         for (int n = 0; n < 300; ++n) {
@@ -186,6 +187,12 @@ TEST(FieldEntryFieldOnly, BitIdenticalToTheFullEntry) {
             CAL_GMMODEL(ps, X, B, DB);
             CAL_GMMODEL_FIELD(ps, X, BF);
             ASSERT_EQ(std::memcmp(&B, &BF, sizeof B), 0) << "'" << std::string(m, 4) << "' point " << n;
+            if (n % 10 != 0 || std::memcmp(m, "Mead", 4) == 0) continue;
+            // The gradient is the one DMAGFD gives at the single-precision point.
+            Mat<double, 3, 3> DBD;
+            DMAGFD(float(X(1)), float(X(2)), float(X(3)), RUN_CONTROL_BLOCK.MODEL_PARAMS, float(ps),
+                   RUN_CONTROL_BLOCK.KP_INDEX, RUN_FILES_BLOCK.FIELD_MODEL, DBD);
+            ASSERT_EQ(std::memcmp(&DB, &DBD, sizeof DB), 0) << "'" << std::string(m, 4) << "' point " << n;
         }
     }
 }
