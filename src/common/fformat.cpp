@@ -52,6 +52,9 @@ struct Tok {
 
 // Longest layout we parse; the program's layouts hold a few dozen items at most.
 constexpr int kMaxTok = 160;
+// Most steps through a layout and longest result of one call: far beyond any real layout.
+constexpr long kMaxSteps = 1000000;
+constexpr size_t kMaxOut = 1u << 20;
 
 struct Layout {
     Tok t[kMaxTok];
@@ -183,7 +186,11 @@ void walk(const Layout& L, V& v) {
     int sp = 0;
     int pc = 0;
     bool data_this_pass = false;
+    // Real layouts take a few hundred steps; nested repeat counts of a corrupt layout could
+    // ask for billions.
+    long steps = 0;
     for (;;) {
+        if (++steps > kMaxSteps) return;
         const Tok& t = L.t[pc];
         switch (t.kind) {
         case TokKind::Open:
@@ -214,11 +221,13 @@ void walk(const Layout& L, V& v) {
                 v.edit(t);
                 data_this_pass = true;
             }
+            steps += t.rep;
             break;
         case TokKind::Skip: v.skip(t.rep); break;
         case TokKind::Slash:
             for (int r = 0; r < t.rep; ++r)
                 if (!v.new_record()) return;
+            steps += t.rep;
             break;
         case TokKind::Colon:
             if (!v.more()) return;
@@ -433,18 +442,20 @@ struct Writer {
     std::string out{};
     int pending = 0;  // blanks of nX, written only when something follows on the record
 
-    bool more() const { return k < n; }
+    bool more() const { return k < n && out.size() < kMaxOut; }
     void flush() {
         if (pending > 0) out.append(size_t(pending), ' ');
         pending = 0;
     }
     bool new_record() {
         pending = 0;
+        if (out.size() >= kMaxOut) return false;
         out.push_back('\n');
         return true;
     }
-    void skip(int c) { pending += c; }
+    void skip(int c) { pending = pending + c < int(kMaxOut) ? pending + c : int(kMaxOut); }
     void literal(const Tok& t) {
+        if (out.size() >= kMaxOut) return;
         flush();
         for (size_t i = 0; i < t.lit.size(); ++i) {
             out.push_back(t.lit[i]);
@@ -586,8 +597,8 @@ struct Reader {
         if (k < n) status = 2;
         return false;
     }
-    void skip(int c) { pos += size_t(c); }
-    void literal(const Tok& t) { pos += t.lit.size(); }
+    void skip(int c) { pos = pos + size_t(c) < kMaxOut ? pos + size_t(c) : kMaxOut; }
+    void literal(const Tok& t) { skip(int(t.lit.size())); }
     // The field of w columns at the current position, blank beyond the end of the record.
     std::string_view field(int w) {
         size_t b = pos;

@@ -202,6 +202,10 @@ TEST(FixedFormat, MalformedLayoutsDoNotCrash) {
     EXPECT_EQ(fmt(std::string(400, '(') + "I2", 7), "");  // deeper than any real layout
     EXPECT_EQ(fmt("()", 1), "");
     EXPECT_EQ(fmt("(\"unclosed", 1), "unclosed");
+    // repeat counts of a corrupt layout ask for gigabytes or billions of steps: cut short
+    EXPECT_LE(fmt("(88221(882210/))", 1).size(), 2u << 20);
+    EXPECT_LE(fmt("(9999(9999(9999X)),I2)", 1).size(), 2u << 20);
+    EXPECT_LE(fmt("(99999I99999)", 1).size(), 2u << 20);
     int a = 0;
     EXPECT_NE(read_fields("12", std::string(400, '(') + "I2", a), 0);
 }
