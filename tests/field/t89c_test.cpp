@@ -141,18 +141,13 @@ TEST(T89cState, RepeatAndBinSwitchingGiveIdenticalValues) {
     EXPECT_TRUE(same(b, first));
 }
 
-// Bins outside 1..7 never reach past the table: above 7 the last column, below 1 no field.
+// Bins outside 1..7 never reach past the table: they are held to the nearest column.
 TEST(T89cState, BinsOutsideTheTable) {
     B3 last = t89c(7, 0.1f, -7.0f, 1.0f, 0.5f);
     for (int bin : {8, 11, INT_MAX}) EXPECT_TRUE(same(t89c(bin, 0.1f, -7.0f, 1.0f, 0.5f), last)) << bin;
-    B3 two = t89c(2, 0.1f, -7.0f, 1.0f, 0.5f);
-    for (int bin : {0, -1, INT_MIN}) {
-        B3 b = t89c(bin, 0.1f, -7.0f, 1.0f, 0.5f);
-        EXPECT_EQ(b.x, 0.0f);
-        EXPECT_EQ(b.y, 0.0f);
-        EXPECT_EQ(b.z, 0.0f);
-    }
-    EXPECT_TRUE(same(t89c(2, 0.1f, -7.0f, 1.0f, 0.5f), two));  // the loaded column is untouched
+    B3 first = t89c(1, 0.1f, -7.0f, 1.0f, 0.5f);
+    for (int bin : {0, -1, INT_MIN}) EXPECT_TRUE(same(t89c(bin, 0.1f, -7.0f, 1.0f, 0.5f), first)) << bin;
+    EXPECT_FALSE(same(first, last));
 }
 
 }  // namespace

@@ -263,16 +263,11 @@ Mat<double, 3, 30> t89c_d{};
 
 // Reads KP_BIN (PARMOD is not used), PS, X, Y, Z and the loaded column; sets BX, BY, BZ and,
 // on a change of bin, the loaded column.
-// The table has bins 1..7 only. A bin above 7 (Kp of 6.5 or more) uses bin 7, which in the
-// published model stands for Kp of 6- and above; a bin below 1 (no real Kp gives one) has no
-// column: the field is zero and the loaded column stays as it was.
+// The table has bins 1..7 only; a bin outside is held to the nearest one, as MAGFD holds Kp:
+// bin 7 stands for Kp of 6- and above in the published model, and no real Kp is below bin 1.
 void T89C(int32_t KP_BIN, const Vec<float, 10>& /*PARMOD*/, float PS, float X, float Y, float Z,
           float& BX, float& BY, float& BZ) {
-    if (KP_BIN < 1) {
-        BX = BY = BZ = 0.0f;
-        return;
-    }
-    const int32_t bin = KP_BIN > 7 ? 7 : KP_BIN;
+    const int32_t bin = KP_BIN < 1 ? 1 : KP_BIN > 7 ? 7 : KP_BIN;
     if (bin != t89c_bin) {
         t89c_load = 1;
         t89c_bin = bin;
