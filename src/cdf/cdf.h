@@ -65,7 +65,9 @@ long CDF_get_var_num(CdfId id, std::string_view name);
 // One value of variable var_num at record (from 1) and element (from 1 in the record's
 // values in row-major order; 1 for a scalar), converted to the type asked for. Returns 0, or a
 // non-zero status: no such variable, record beyond the variable's last one or not written,
-// element outside the record, value not numeric, or damaged data.
+// element outside the record, value not numeric, or damaged data. A dimension without variance
+// gives every element along it the one stored value; a variable without record variance gives
+// every record the one stored record.
 long CDF_get_var_value(CdfId id, long var_num, long record, long element, double& value);
 long CDF_get_var_value(CdfId id, long var_num, long record, long element, float& value);
 

@@ -102,6 +102,7 @@ TEST(CdfRealFiles, NotACdfFailsToOpen) {
     EXPECT_EQ(id, nullptr);
     EXPECT_NE(CDF_open(path + ".missing", id), CDF_OK);
     EXPECT_NE(CDF_open("   ", id), CDF_OK);
+    EXPECT_NE(CDF_open(test::shared_dir(), id), CDF_OK);  // a folder
 }
 
 // Integer variables whose record r holds `step * (r - 1)`, read to their last record and past it.

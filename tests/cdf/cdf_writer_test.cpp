@@ -189,6 +189,25 @@ TEST(CdfWriter, AttributeScopeAndEntryType) {
     CDF_close(id);
 }
 
+// A variable without record variance stores one record that every record number reads.
+TEST(CdfWriter, RecordInvariantVariable) {
+    CdfWriter w;
+    int c = w.add_variable("const", CDF_REAL4, {2}, true);
+    w.append_record(c, {1.5, -2.5});
+    CdfWriter::Layout lay;
+    std::vector<uint8_t> img = w.image(&lay);
+    img[lay.vdr[0] + 47] &= uint8_t(~1u);  // clear record variance in the descriptor flags
+    CdfId id = open_image(img);
+    ASSERT_NE(id, nullptr);
+    float x = 0;
+    for (long r : {1L, 2L, 5000L}) {
+        ASSERT_EQ(CDF_get_var_value(id, 1, r, 2, x), CDF_OK) << r;
+        EXPECT_EQ(x, -2.5f);
+    }
+    EXPECT_EQ(CDF_get_var_value(id, 1, 0, 1, x), CDF_NO_SUCH_RECORD);
+    CDF_close(id);
+}
+
 TEST(CdfWriter, LongEntryIsCutAt100Characters) {
     CdfWriter w;
     std::string long_text(150, 'x');
