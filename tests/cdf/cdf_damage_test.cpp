@@ -9,7 +9,7 @@
 #include <zlib.h>
 
 #include "cdf/cdf.h"
-#include "support/cdf_writer.h"
+#include "fixtures/cdf_writer.h"
 #include "support/test_support.h"
 
 namespace zyr::cdf {

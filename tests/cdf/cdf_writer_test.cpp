@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "cdf/cdf.h"
-#include "support/cdf_writer.h"
+#include "fixtures/cdf_writer.h"
 #include "support/test_support.h"
 
 namespace zyr::cdf {

@@ -1,0 +1,144 @@
+// Geospace data files of the observation date, the previous day's file names and the day of year.
+#include "geospace/file_discovery.h"
+
+#include <string>
+
+#include "common/blocks_run.h"
+#include "common/fformat.h"
+#include "platform/platform.h"
+
+namespace zyr {
+
+namespace {
+
+// Names are built in a work field of this length, as the file names always were.
+constexpr size_t kNameWork = 120;
+
+std::string cut(std::string s) {
+    if (s.size() > kNameWork) s.resize(kNameWork);
+    return s;
+}
+
+// Text without trailing blanks, as a string.
+std::string trim(std::string_view s) { return std::string(trim_right(s)); }
+
+// The last match of a directory search (the search returns the names in order), or "" when none;
+// false when the search itself failed.
+bool last_match(const std::string& pattern, std::string& found) {
+    found.clear();
+    DirSearch search;
+    std::string name;
+    DirSearch::Result r = search.first(pattern, name);
+    while (r == DirSearch::Found) {
+        found = name;
+        r = search.next(name);
+    }
+    return r != DirSearch::Error;
+}
+
+// Date text YYYYMMDD, or YYYY-MM with sep.
+std::string year_month(int32_t year, int32_t month, const char* sep) {
+    return fmt("(I4)", year) + sep + fmt("(I2.2)", month);
+}
+
+int32_t month_length(int32_t year, int32_t month) {
+    static const int32_t kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month == 2 && year % 4 == 0) return 29;
+    return kDays[month - 1];
+}
+
+}  // namespace
+
+// Reads GEOSPACE_DIR and YEAR, MONTH, DATE; sets DST_FILE, IMF_FILE, SW_FILE and the exit code.
+void GET_DEFAULT_FNAMES(int32_t& exit_code) {
+    const auto& ut = UT_TIME_BLOCK;
+    auto& rf = RUN_FILES_BLOCK;
+    const std::string dir =
+        trim(cut(trim(rf.GEOSPACE_DIR.view()) + "/" + year_month(ut.YEAR, ut.MONTH, "-") + "/"));
+    // A folder name holding a NUL (an unset folder argument) names no folder.
+    if (dir.find('\0') != std::string::npos || !folder_exists(dir + ".")) {
+        exit_code = 18;
+        return;
+    }
+    const std::string date = year_month(ut.YEAR, ut.MONTH, "") + fmt("(I2.2)", ut.DATE);
+
+    struct Search { const char* prefix; FText<256>* file; int32_t error_code; };
+    const Search searches[2] = {{"ac_h0_mfi_", &rf.IMF_FILE, 4}, {"ac_h0_swe_", &rf.SW_FILE, 2}};
+    for (const auto& s : searches) {
+        s.file->fill(' ');
+        std::string found;
+        const bool ok = last_match(trim(cut(dir + s.prefix + date + "_v*.cdf")), found);
+        if (!found.empty()) *s.file = cut(dir + found);
+        if (!ok) exit_code = s.error_code;
+    }
+
+    const std::string dst = trim(cut(dir + "Dst" + year_month(ut.YEAR, ut.MONTH, "-") + ".txt"));
+    if (!file_exists(dst)) {
+        exit_code = 8;
+        return;
+    }
+    rf.DST_FILE = dst;
+}
+
+// Day of year of year/month/day.
+void DAYNO(int32_t year, int32_t month, int32_t day, int32_t& doy) {
+    int32_t n = 30 * month + month / 2 + day - 30;
+    if (month > 2) {
+        n = n - 2;
+        if (month > 8 && (month - 1) % 2 == 0) n = n + 1;
+        if (year % 4 == 0) n = n + 1;
+    }
+    doy = n;
+}
+
+// Reads the date YYYYMMDD of a daily file name; writes the previous day's date into it.
+void GET_FILENAME(FText<256>& name, int32_t& year, int32_t& doy) {
+    const std::string_view v = name.view();
+    const size_t slash = v.find_last_of('/');
+    const size_t k = slash == std::string_view::npos ? 0 : slash + 1;  // 1-based position of "/"
+    year = 0;
+    doy = 0;
+    // Date at positions k+11 .. k+18; anything but eight digits there is no daily file name.
+    bool digits = k + 18 <= v.size();
+    for (size_t i = k + 10; digits && i < k + 18; ++i) digits = v[i] >= '0' && v[i] <= '9';
+    int32_t y = 0, m = 0, d = 0;
+    if (digits) digits = read_fields(v.substr(k + 10, 8), "(I4,I2,I2)", y, m, d) == 0;
+    if (!digits || m < 1 || m > 12 || d < 1 || d > month_length(y, m)) {
+        name.fill(' ');
+        return;
+    }
+    d = d - 1;
+    if (d == 0) {
+        m = m - 1;
+        if (m == 0) {
+            y = y - 1;
+            m = 12;
+        }
+        d = month_length(y, m);
+    }
+    DAYNO(y, m, d, doy);
+    year = y;
+    const std::string date = fmt("(I4,2I2.2)", y, m, d);
+    for (size_t i = 0; i < 8; ++i) name.c[k + 10 + i] = date[i];
+}
+
+// Reads a daily file name; sets it to the previous day's file (see the header).
+void previous_day_file(FText<256>& name, int32_t& year, int32_t& doy) {
+    GET_FILENAME(name, year, doy);
+    const std::string built = name.fs_name();
+    if (built.empty() || file_exists(built)) return;
+    // The file of the previous day lies in that day's month folder: <root>/YYYY-MM/.
+    const size_t slash = built.find_last_of('/');
+    if (slash == std::string::npos) return;
+    const std::string file = built.substr(slash + 1);
+    const std::string month_dir = built.substr(0, slash);
+    const size_t up = month_dir.find_last_of('/');
+    const std::string root = up == std::string::npos ? "" : month_dir.substr(0, up + 1);
+    const std::string date = file.substr(10, 8);
+    const std::string folder = root + date.substr(0, 4) + "-" + date.substr(4, 2) + "/";
+    std::string found;
+    if (last_match(folder + file.substr(0, 10) + date + "_v*.cdf", found) && !found.empty())
+        name = folder + found;
+}
+
+}  // namespace zyr

@@ -1,0 +1,27 @@
+// Finding the geospace data files of a date: <GEOSPACE_DIR>/YYYY-MM/ holds the month's Dst file
+// "DstYYYY-MM.txt" and the daily ACE files "ac_h0_mfi_YYYYMMDD_v*.cdf", "ac_h0_swe_YYYYMMDD_v*.cdf".
+#pragma once
+#include <cstdint>
+
+#include "common/ftext.h"
+
+namespace zyr {
+
+// Reads GEOSPACE_DIR and the date of UT_TIME_BLOCK; sets DST_FILE, IMF_FILE, SW_FILE. Sets
+// exit_code to 18 (no month folder), 4 or 2 (search error of the IMF or solar-wind files) or 8
+// (no Dst file); never clears it. A missing ACE file leaves its name blank.
+void GET_DEFAULT_FNAMES(int32_t& exit_code);
+
+// Day of year of a date (every fourth year a leap year).
+void DAYNO(int32_t year, int32_t month, int32_t day, int32_t& doy);
+
+// Replaces the date YYYYMMDD after the ten-character prefix of a daily file name by the previous
+// day's date; returns that day's year and day of year. A name without a readable date becomes
+// blank (year and day 0).
+void GET_FILENAME(FText<256>& name, int32_t& year, int32_t& doy);
+
+// The previous day's file of a daily file name, as GET_FILENAME builds it; when that file does not
+// exist, the last version (by name) of the same date in the previous day's own month folder, if any.
+void previous_day_file(FText<256>& name, int32_t& year, int32_t& doy);
+
+}  // namespace zyr
