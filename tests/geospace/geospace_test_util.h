@@ -19,7 +19,7 @@ inline void set_observation(int year, int month, int day, int hour = 12, int min
     ut.MIN = min;
     ut.SEC = sec;
     ut.MSEC = msec;
-    ut.IDAY = int(epoch_of(year, month, day, 0) - epoch_of(year, 1, 1, 0)) / 86400000 + 1;
+    ut.IDAY = int((epoch_of(year, month, day, 0) - epoch_of(year, 1, 1, 0)) / 86400000.0) + 1;
 }
 
 inline std::string month_dir(const std::string& root, int year, int month) {

@@ -1,0 +1,125 @@
+// Whole runs through the geospace step: the example sounding with its data folder, and the
+// process status when data are missing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fixtures/geospace_fixtures.h"
+#include "support/test_support.h"
+
+namespace zyr {
+namespace {
+
+using Lines = std::vector<std::string>;
+namespace fs = std::filesystem;
+
+const std::string kExamples = std::string(ZYR_SOURCE_DIR) + "/examples";
+
+int count_errors(const Lines& log) {
+    int n = 0;
+    for (const auto& l : log) n += l.rfind("ERROR: ", 0) == 0;
+    return n;
+}
+
+// A scratch folder holding the example sounding, possibly with another date line.
+std::string sounding_dir(const std::string& tag, const std::string& date_line = "") {
+    const std::string dir = test::make_temp_dir(tag);
+    std::string s = test::read_file(kExamples + "/EXAMPLE.RSI");
+    if (!date_line.empty()) s.replace(0, s.find('\n'), date_line);
+    test::write_file(dir + "/EXAMPLE.RSI", s);
+    return dir;
+}
+
+TEST(GeospaceRun, ExampleRunsToTheEnd) {
+    const std::string dir = sounding_dir("e2e_example");
+    const auto r = test::run_program(dir, {"EXAMPLE.RSI", "T96", "5", "1", "0", "0", "10", kExamples + "/geospace"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    const Lines log = test::read_lines(dir + "/ZYR_INVERSION.LOG");
+    EXPECT_EQ(count_errors(log), 1);
+    EXPECT_NE(std::find(log.begin(), log.end(), "ERROR: Reading Kp index not implemented"), log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(), "SATELLITE POSITION:"), log.end());
+    const Lines cfg = test::read_lines(dir + "/ZYR_NH_CFG.TXT");
+    ASSERT_EQ(cfg.size(), 7u);
+    const std::string month = kExamples + "/geospace/2005-03/";
+    EXPECT_EQ(cfg[4], "DST: " + month + "Dst2005-03.txt");
+    EXPECT_EQ(cfg[5], "IMF: " + month + "ac_h0_mfi_20050315_v01.cdf");
+    EXPECT_EQ(cfg[6], "SW:  " + month + "ac_h0_swe_20050315_v01.cdf");
+    for (const char* f : {"EXAMPLE.RSI.OUT", "EXAMPLE.RSI.PRO", "MFD_MESSAGE.LOG"})
+        EXPECT_TRUE(test::exists(dir + "/" + f)) << f;
+}
+
+TEST(GeospaceRun, MessageFileOfTheExampleDate) {
+    const std::string dir = sounding_dir("e2e_mfd");
+    const std::string root = dir + "/geospace";
+    ASSERT_TRUE(test::make_geospace_day(root, 2005, 3, 15, 64, false));
+    std::vector<std::array<int, 24>> days(31);
+    for (auto& d : days) d.fill(-3);
+    days[14][12] = -17;  // day 15, the hour from 12 UT
+    test::write_file(root + "/2005-03/Dst2005-03.txt", test::dst_month_text(2005, 3, days));
+    for (const char* model : {"T96", "T01"}) {
+        const auto r = test::run_program(dir, {"EXAMPLE.RSI", model, "5", "1", "0", "0", "10", root});
+        EXPECT_EQ(r.status, 0) << model;
+        // 789 ms rounded the seconds up when the time was normalised; the milliseconds stay.
+        EXPECT_EQ(test::read_file(dir + "/MFD_MESSAGE.LOG"),
+                  "\n --- Messages in getting Dst, IMF and SW parameters ---------------\n"
+                  " Date and time of the ZYR observation:\n"
+                  "   Date:  3/15/2005\n"
+                  "   Day of the year =  74, UT = 12:34:57.789\n"
+                  "\n"
+                  "   Dst =  -17\n")
+            << model;
+    }
+}
+
+TEST(GeospaceRun, MissingDataEndsTheRunWithItsStatus) {
+    struct Case {
+        const char* what;
+        std::string date_line;
+        int y, m, d;
+        bool previous_day;
+        std::string remove;  // file or folder under the data folder
+        int status;
+        std::string error;  // the second "ERROR: " line, if any
+    };
+    const std::string obs = "2005 03 15  074  12 34 56 789";
+    const Case cases[] = {
+        {"no month folder", obs, 2005, 4, 15, false, "", 18, ""},
+        {"no Dst file", obs, 2005, 3, 15, false, "2005-03/Dst2005-03.txt", 8, ""},
+        {"no magnetometer file", obs, 2005, 3, 15, false, "2005-03/ac_h0_mfi_20050315_v01.cdf", 4,
+         "ERROR: FAIL TO OPEN CDF FILE FOR IMF DATA. NO SUCH FILE OR FILE CORRUPTED"},
+        {"no solar-wind file", obs, 2005, 3, 15, false, "2005-03/ac_h0_swe_20050315_v01.cdf", 2,
+         "ERROR: FAIL TO OPEN CDF FILE FOR SWE DATA. NO SUCH FILE OR FILE CORRUPTED"},
+        {"00:30 on the first, previous day in February", "2005 03 01  060  00 30 00 000", 2005, 3, 1, true, "", 0,
+         ""},
+        {"00:30 on the first without the previous day", "2005 03 01  060  00 30 00 000", 2005, 3, 1, true,
+         "2005-02/ac_h0_swe_20050228_v01.cdf", 2,
+         "ERROR: FAIL TO OPEN CDF FILE FOR SWE DATA. NO SUCH FILE OR FILE CORRUPTED"},
+    };
+    for (const auto& c : cases) {
+        const std::string dir = sounding_dir("e2e_missing", c.date_line);
+        const std::string root = dir + "/geospace";
+        ASSERT_TRUE(test::make_geospace_day(root, c.y, c.m, c.d, 64, c.previous_day));
+        if (!c.remove.empty()) fs::remove(root + "/" + c.remove);
+        const auto r = test::run_program(dir, {"EXAMPLE.RSI", "T01", "5", "1", "0", "0", "10", root});
+        EXPECT_EQ(r.status, c.status) << c.what;
+        EXPECT_EQ(r.err, c.status ? std::to_string(c.status) + "\n" : "") << c.what;
+        const Lines log = test::read_lines(dir + "/ZYR_INVERSION.LOG");
+        const bool discovery_failed = c.status == 18 || c.status == 8;
+        EXPECT_EQ(count_errors(log), discovery_failed ? 0 : c.error.empty() ? 1 : 2) << c.what;
+        if (!c.error.empty()) {
+            EXPECT_NE(std::find(log.begin(), log.end(), c.error), log.end()) << c.what;
+        }
+        // The run stops at a failed geospace step: no satellite block.
+        EXPECT_EQ(std::find(log.begin(), log.end(), "SATELLITE POSITION:") != log.end(), c.status == 0) << c.what;
+        EXPECT_TRUE(test::exists(dir + "/ZYR_NH_CFG.TXT")) << c.what;
+        EXPECT_EQ(test::read_file(dir + "/MFD_MESSAGE.LOG").empty(), discovery_failed) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace zyr
