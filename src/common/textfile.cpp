@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/platform.h"
+
 namespace zyr {
 
 static std::string file_system_name(std::string_view name) {
@@ -15,6 +17,9 @@ bool TextFile::open(std::string_view name, Mode mode) {
     close();
     name_ = file_system_name(name);
     if (name_.empty()) return false;
+    // A folder is no text file: the C library would open it for reading and report only an
+    // empty file, where the program must see a file that cannot be opened.
+    if (mode != Mode::Replace && folder_exists(name_)) return false;
     switch (mode) {
     case Mode::MustExist:
         f_ = std::fopen(name_.c_str(), "rb");

@@ -143,6 +143,27 @@ TEST(Driver, WildcardRunVisitsEveryListedFile) {
     EXPECT_FALSE(test::exists(dir + "/sub/b.rsi.OUT"));
 }
 
+TEST(Driver, AFolderInPlaceOfAnInputFileEndsTheRun) {
+    // A blank line in the list names the folder itself; a folder cannot be opened as a trace
+    // file, so the run ends there as for a missing file: no read error, no output file.
+    const std::string dir = test::make_temp_dir("e2e_folder");
+    std::filesystem::create_directory(dir + "/sub");
+    test::write_file(dir + "/sub/a.rsi", sounding({"  100.000    1.000", "* TRACES END", "* SESSION END"}));
+    test::write_file(dir + "/sub/b.rsi", sounding({"  100.000    1.000"}));
+    test::write_file(dir + "/FILELIST.TMP", "a.rsi\n\nb.rsi\n");
+    const auto r = test::run_program(dir, {"sub/*"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(test::read_lines(dir + "/ZYR_INVERSION.LOG"),
+              (Lines{kIdebug, " INPUT FILE=  sub/a.rsi", "NO TRACE DATA FOUND.", kIdebug, " INPUT FILE=  sub/"}));
+    EXPECT_FALSE(test::exists(dir + "/sub/.OUT"));
+    EXPECT_FALSE(test::exists(dir + "/FILELIST.TMP"));
+
+    const auto single = test::run_program(dir, {"sub"});
+    EXPECT_EQ(single.status, 0);
+    EXPECT_EQ(test::read_lines(dir + "/ZYR_INVERSION.LOG"), (Lines{kIdebug, " INPUT FILE=sub"}));
+    EXPECT_FALSE(test::exists(dir + "/sub.OUT"));
+}
+
 TEST(Driver, FileWithTracesAfterAReadErrorEndsTheRunAtItsGeospaceStep) {
     const std::string dir = test::make_temp_dir("e2e_after30");
     test::write_file(dir + "/bad.rsi", sounding({"  100.000    1.000"}));
