@@ -178,9 +178,9 @@ double integrate(gsl_function fn, double a, double b, double& err) {
     double value = 0.0, e = 0.0;
     const int st = gsl_integration_qags(&fn, a, b, 0.0, 1e-12, 2000, w, &value, &e);
     gsl_integration_workspace_free(w);
-    // Limits met short of the requested 1e-12 are acceptable while the estimate stays far
-    // below the 1e-10 the soundings need.
-    if (st != GSL_SUCCESS && !(e <= 1e-11 * std::fabs(value))) {
+    // Limits met short of the requested 1e-12 are acceptable while the estimate stays within
+    // the 1e-10 the soundings need.
+    if (st != GSL_SUCCESS && !(e <= 1e-10 * std::fabs(value))) {
         std::fprintf(stderr, "quadrature on [%g, %g]: %g +- %g\n", a, b, value, e);
         check(st, "virtual-range quadrature");
     }

@@ -121,8 +121,8 @@ std::vector<Row> profile_rows(const std::vector<std::string>& out, int n) {
     size_t i = 0;
     while (i < out.size() && out[i].compare(0, start.size(), start) != 0) ++i;
     for (i += 2; i < out.size() && out[i].compare(0, end.size(), end) != 0; ++i) {
-        if (out[i].size() < 114) continue;
-        rows.push_back({std::atof(out[i].substr(0, 8).c_str()), std::atof(out[i].substr(105, 9).c_str())});
+        if (out[i].size() < 115) continue;
+        rows.push_back({std::atof(out[i].substr(0, 8).c_str()), std::atof(out[i].substr(106, 9).c_str())});
     }
     return rows;
 }
