@@ -187,6 +187,15 @@ TEST(CdfRealFiles, Version25File) {
     ASSERT_EQ(CDF_get_attr_gentry(id, CDF_get_attr_num(id, "TITLE"), 1, text), CDF_OK);
     EXPECT_EQ(text.view().substr(0, 3), "ACE");
     CDF_close(id);
+
+    // The same layout marked as an older release, or as version 1, is refused.
+    std::string img = test::read_file(path_id);
+    for (auto [at, value] : {std::pair{27, 4}, std::pair{23, 1}}) {
+        std::string old = img;
+        old[size_t(at)] = char(value);
+        CdfId older = nullptr;
+        EXPECT_EQ(CDF_open_memory(old.data(), old.size(), older), CDF_UNSUPPORTED) << at;
+    }
 }
 
 }  // namespace
