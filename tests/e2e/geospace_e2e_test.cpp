@@ -76,6 +76,37 @@ TEST(GeospaceRun, MessageFileOfTheExampleDate) {
     }
 }
 
+// The field at the satellite (its gyrofrequency line) of a run whose IMF turns strongly southward
+// between one and half an hour before the shifted time; By, Bz and the pressure at the shifted
+// time are those of the quiet day.
+std::string gyro_line(const std::string& model, bool southward_hour) {
+    const std::string dir = sounding_dir("e2e_g1g2");
+    const std::string root = dir + "/geospace";
+    EXPECT_TRUE(test::make_geospace_day(root, 2005, 3, 15, 64, false));
+    if (southward_hour) {
+        test::MfiFile f;
+        f.records = test::quiet_mfi(2005, 3, 15, 64);
+        for (auto& r : f.records)
+            if (r.epoch < test::epoch_of(2005, 3, 15, 40500.0)) r.bz = -12.0f;
+        EXPECT_TRUE(test::write_mfi(root + "/2005-03/" + test::mfi_name(2005, 3, 15), f));
+    }
+    const auto r = test::run_program(dir, {"EXAMPLE.RSI", model, "5", "1", "0", "0", "10", root});
+    EXPECT_EQ(r.status, 0) << model;
+    for (const auto& l : test::read_lines(dir + "/ZYR_INVERSION.LOG"))
+        if (l.rfind("             GYRO-FREQUENCY(kHz)=", 0) == 0) return l;
+    return "";
+}
+
+TEST(GeospaceRun, T01TakesG1AndG2OfTheHourBeforeTheShiftedTime) {
+    // Only the T01 model reads G1 and G2, which the southward hour raises.
+    const std::string t01_quiet = gyro_line("T01", false), t01_driven = gyro_line("T01", true);
+    ASSERT_FALSE(t01_quiet.empty());
+    EXPECT_NE(t01_quiet, t01_driven);
+    const std::string t96_quiet = gyro_line("T96", false), t96_driven = gyro_line("T96", true);
+    ASSERT_FALSE(t96_quiet.empty());
+    EXPECT_EQ(t96_quiet, t96_driven);
+}
+
 TEST(GeospaceRun, MissingDataEndsTheRunWithItsStatus) {
     struct Case {
         const char* what;

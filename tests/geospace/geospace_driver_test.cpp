@@ -148,6 +148,27 @@ TEST(GeospaceStep, BothReadersFailing) {
     EXPECT_EQ(r.mfd, mfd_block(" -12"));
 }
 
+TEST(GeospaceStep, MillisecondsCountInTheObservationTime) {
+    // At 12:00:00.500 the solar wind measured at 12:00:00, 0.25 s of travel upstream of the
+    // reference distance, has arrived: the shifted time is 43200.25 s. Without the half second the
+    // record would not qualify and the shift would go back about an hour.
+    const std::string dir = test::make_temp_dir("gs_msec");
+    const std::string root = dir + "/geospace";
+    ASSERT_TRUE(test::make_geospace_day(root, 2005, 3, 15, 64, false));
+    test::SweFile f;
+    f.records = test::quiet_swe(2005, 3, 15, 64);
+    const auto imf = test::quiet_mfi(2005, 3, 15, 64);
+    const int at = 43200 / 64;  // the record of 12:00:00
+    f.records[at].v[0] = -400.0f;
+    f.records[at].pos[0] = 66897.6f + 100.0f;
+    ASSERT_TRUE(test::write_swe(root + "/2005-03/" + test::swe_name(2005, 3, 15), f));
+    test::set_observation(2005, 3, 15, 12, 0, 0, 500);
+    const StepResult r = run_step(dir, root, "T96");
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_NEAR(RUN_CONTROL_BLOCK.MODEL_PARAMS(3), imf[at].by, 1e-3);
+    EXPECT_NEAR(RUN_CONTROL_BLOCK.MODEL_PARAMS(4), imf[at].bz, 1e-3);
+}
+
 TEST(GeospaceStep, InfoBlockOfAShiftedTime) {
     const std::string dir = test::make_temp_dir("gs_info");
     mfd_message_file().open(dir + "/MFD_MESSAGE.LOG", TextFile::Mode::Replace);
