@@ -1,0 +1,28 @@
+// Any bytes as an ACE magnetometer and solar-wind file: both readers must end with a status and
+// keep the series within their slots, never crash or hang.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+#include "common/blocks_geospace.h"
+#include "common/ftext.h"
+#include "geospace/ace_readers.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const std::string name = "/tmp/zyr_fuzz_ace_" + std::to_string(::getpid()) + ".cdf";
+    std::FILE* f = std::fopen(name.c_str(), "wb");
+    if (!f) return 0;
+    if (size > 0) std::fwrite(data, 1, size, f);
+    std::fclose(f);
+    zyr::FText<256> file;
+    file = name;
+    int32_t status = 0;
+    // Nearly full series, so that a file with many records meets the end of the slots.
+    zyr::IMF_SERIES.N_IMF = zyr::kSeriesSlots - 50;
+    zyr::SW_SERIES.N_SW = zyr::kSeriesSlots - 50;
+    zyr::READ_CDF_MFI(2005, 74, file, zyr::IMF_SERIES, status);
+    zyr::READ_CDF_SWE(2005, 74, file, zyr::SW_SERIES, status);
+    std::remove(name.c_str());
+    return 0;
+}

@@ -1,0 +1,26 @@
+// Any bytes as a Dst month file: the reader must end with a value or a status, never crash or hang.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+#include "common/ftext.h"
+#include "geospace/dst.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const std::string name = "/tmp/zyr_fuzz_dst_" + std::to_string(::getpid()) + ".txt";
+    std::FILE* f = std::fopen(name.c_str(), "wb");
+    if (!f) return 0;
+    if (size > 0) std::fwrite(data, 1, size, f);
+    std::fclose(f);
+    zyr::FText<256> file;
+    file = name;
+    // The first byte picks the day and hour, so that every row and column is reached.
+    const int day = size > 0 ? 1 + data[0] % 31 : 15;
+    const int hour = size > 0 ? data[0] % 24 : 12;
+    float dst = 0.0f;
+    int32_t status = 0;
+    zyr::HOURLYDST(2005, 3, day, hour, dst, file, status);
+    std::remove(name.c_str());
+    return 0;
+}
