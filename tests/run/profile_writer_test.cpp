@@ -121,6 +121,28 @@ TEST_F(ProfileWriter, InwardGridOfTheFirstOfTwoTraces) {
     EXPECT_EQ(written_fn(), expected);
 }
 
+TEST_F(ProfileWriter, GridRowOnTheBandEdgeRepeatsTheEdgeRow) {
+    // A start on the 5 kHz grid (outward) or a whole-kHz end (inward) is written twice: once
+    // as the edge row, once as the first grid row.
+    struct Case { int ntrace; float fstart, fend; std::vector<float> first; };
+    const Case cases[] = {
+        {1, 12.0f, 59.5f, {12.0f, 12.0f, 14.0f}},
+        {2, 12.3f, 60.0f, {60.0f, 60.0f, 58.0f}},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        set_profile(c.fstart, c.fend, 0.0f);
+        TRACE_BLOCK.NTRACE = c.ntrace;
+        TRACE_BLOCK.NPTS(2) = c.ntrace == 2 ? 10 : 0;
+        TRACE_BLOCK.ITRACE = 1;
+        WRITE_PROFILE_DATA();
+        const std::vector<float> fn = written_fn();
+        ASSERT_GE(fn.size(), 3u) << c.fend;
+        EXPECT_EQ(std::vector<float>(fn.begin(), fn.begin() + 3), c.first) << c.fend;
+        EXPECT_EQ(fn.back(), c.ntrace == 1 ? c.fend : c.fstart) << c.fend;
+    }
+}
+
 TEST_F(ProfileWriter, ValleyRowsOutwardFromTheSatellite) {
     set_profile(30.0f, 80.0f, 0.6f);
     auto& v = VALLEY_BLOCK;
