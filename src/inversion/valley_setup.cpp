@@ -112,27 +112,26 @@ void SET_VALLEY_PART2() {
 void FSTART_GRADIENT(float& DR_DFN2_OUT) {
     ProfileModelBlock& p = PROFILE_MODEL_BLOCK;
     const float span = p.FEND2 - p.FSTART2;
-    // A profile that ends at or below its start (a failed fit) has no gradient to offer.
-    if (!(span > 0.0f)) {
+    // A profile that ends at or below its start (a failed fit), or starts at no plasma at
+    // all, has no gradient to offer.
+    if (!(span > 0.0f) || !(p.FSTART2 > 0.0f)) {
         DR_DFN2_OUT = 0.0f;
         return;
     }
     float h = 5.0f;
     while (h > 0.1f * span) h = h / 2.0f;
+    // The central differences reach down to fN^2 = FSTART2 - h: a start below sqrt(h) kHz
+    // takes smaller steps instead of leaving the plasma.
+    while (h > p.FSTART2) h = h / 2.0f;
 
-    // Central differences need the profile continued below its start; where that is not
-    // possible (a start below sqrt(h) kHz) the one-sided form on the profile itself is used.
-    int32_t root = 1;
-    float f_ext = 0.0f;
+    const float f_ext = std::sqrt(p.FSTART2 - h);
     Vec<float, 10> a_ext = p.A;
-    if (p.FSTART2 >= h) {
-        f_ext = std::sqrt(p.FSTART2 - h);
-        EXTEND_PROFILE(p.FSTART, p.FEND, p.NCOEF, p.A, f_ext, a_ext);
-        const Vec<float, 10> saved = p.A;
-        p.A = a_ext;
-        CHECKH(root);
-        p.A = saved;
-    }
+    EXTEND_PROFILE(p.FSTART, p.FEND, p.NCOEF, p.A, f_ext, a_ext);
+    int32_t root = 0;
+    const Vec<float, 10> saved = p.A;
+    p.A = a_ext;
+    CHECKH(root);
+    p.A = saved;
 
     if (root > 0) {
         float r[5];

@@ -4,6 +4,7 @@
 #include <gsl/gsl_integration.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include "common/blocks_inversion.h"
@@ -144,7 +145,7 @@ TEST_F(ValleyContribution, ParabolicValleyMatchesTheSixteenPointSum) {
         float p = -1.0f;
         CAL_PCX_VALLEY(f, p);
         const double pinned = sixteen_point_side(f, fh_of, 1) + sixteen_point_side(f, fh_of, 2);
-        EXPECT_NEAR(p, pinned, 2e-5 * pinned);
+        EXPECT_NEAR(p, pinned, 2e-6 * pinned);
         const double truth = true_group_path(f, fh_of);
         const double shortfall = (truth - p) / truth;
         EXPECT_GT(shortfall, 0.01);
@@ -235,6 +236,150 @@ TEST_F(ValleyContribution, ZeroHalfWidthSideAddsNothing) {
     EXPECT_GT(near_only, 0.3f);
     // With a constant gyrofrequency each side depends only on its own geometry.
     EXPECT_NEAR(both, far_only + near_only, 2e-6f * both);
+}
+
+// Group index of the Z mode along the field, mu^2 = 1 - fN^2/((f + fH) f).
+double z_group_index(double f, double fn2, double fh) {
+    const double d = (f + fh) * f;
+    const double mu = std::sqrt(1.0 - fn2 / d);
+    return mu + f * (fn2 * (2.0 * f + fh) / (d * d)) / (2.0 * mu);
+}
+
+struct ZPath {
+    double f;
+    std::function<double(double)> fn2_of;  // plasma frequency squared at a distance
+    std::function<double(double)> fh_of;
+};
+
+double z_integrand(double s, void* p) {
+    const auto* z = static_cast<const ZPath*>(p);
+    return z_group_index(z->f, z->fn2_of(s), z->fh_of(s));
+}
+
+double z_group_path(const ZPath& z, double a, double b) {
+    gsl_function fn{z_integrand, const_cast<ZPath*>(&z)};
+    gsl_integration_workspace* ws = gsl_integration_workspace_alloc(200);
+    double r = 0.0, err = 0.0;
+    gsl_integration_qag(&fn, a, b, 1e-12, 1e-10, 200, GSL_INTEG_GAUSS61, ws, &r, &err);
+    gsl_integration_workspace_free(ws);
+    return r;
+}
+
+// The routines of the family that the run does not call.
+class ValleyFamily : public ValleyContribution {};
+
+// With c = 1 the upper-hybrid expression is the larger of fN and fH.
+TEST_F(ValleyFamily, UpperHybridRangeAndLevel) {
+    ProfileModelBlock& p = PROFILE_MODEL_BLOCK;
+    // fN = 30 exp(s/0.8) from 30 to 300 kHz over s = 0 .. 0.8 ln 10.
+    p.FSTART = 30.0f;
+    p.FEND = 300.0f;
+    p.NCOEF = 1;
+    p.RM = 0.8f * std::log(10.0f);
+    p.A(1) = -p.RM;
+    fill_path(500, [](float s) { return 120.0f - 40.0f * s; });
+    RUN_CONTROL_BLOCK.FHSTART = 120.0f;
+    RUN_CONTROL_BLOCK.FHEND = 50.0f;
+    CAL_FUH_RANGE();
+    EXPECT_FLOAT_EQ(RESONANCE_BLOCK.FUH_START, 120.0f);
+    EXPECT_FLOAT_EQ(RESONANCE_BLOCK.FUH_END, 300.0f);
+    for (float f : {119.0f, 300.0f, 301.0f}) {
+        float fn = 0.0f;
+        CAL_FUH(f, fn);
+        EXPECT_EQ(fn, 30.0f) << f;
+    }
+    for (float f : {125.0f, 200.0f, 290.0f}) {
+        float fn = 0.0f;
+        CAL_FUH(f, fn);
+        EXPECT_NEAR(fn, f, 2e-3f) << f;  // above the gyrofrequency the level is fN = F
+    }
+    // Tens of MHz, where the gyrofrequency decides: adjacent frequencies of the bracket
+    // differ by more than 0.0001 kHz in the upper-hybrid value, and the search still ends.
+    p.FSTART = 3000.0f;
+    p.FEND = 30000.0f;
+    fill_path(500, [](float s) { return 20000.0f + 100000.0f * s; });
+    RESONANCE_BLOCK.FUH_START = 20000.0f;
+    RESONANCE_BLOCK.FUH_END = 30000.0f;
+    float fn = 0.0f;
+    CAL_FUH(21234.5f, fn);
+    const double s = 0.8 * std::log(fn / 3000.0);
+    EXPECT_NEAR(20000.0 + 100000.0 * s, 21234.5, 0.1);
+}
+
+// The Z-mode ranges by the trapezoid rule against an adaptive quadrature of the group path.
+TEST_F(ValleyFamily, QuasiLongitudinalZModeRanges) {
+    ProfileModelBlock& p = PROFILE_MODEL_BLOCK;
+    const double H = 0.8;
+    p.FSTART = 30.0f;
+    p.FEND = 300.0f;
+    p.NCOEF = 1;
+    p.RS = 0.0f;
+    p.RM = float(H * std::log(10.0));
+    p.A(1) = -p.RM;
+    const auto fh_of = [](double s) { return 120.0 - 40.0 * s; };
+    fill_path(500, [&](float s) { return float(fh_of(s)); });
+
+    // Profile from its start to the level FR.
+    const float f = 200.0f;
+    const float fr = 150.0f;
+    float pz = 0.0f;
+    RECAL_PCZ_1(f, fr, pz);
+    const ZPath profile{f, [&](double s) { double fn = 30.0 * std::exp(s / H); return fn * fn; }, fh_of};
+    const double truth = z_group_path(profile, 0.0, H * std::log(fr / 30.0));
+    EXPECT_NEAR(pz, truth, 2e-3 * truth);
+    RECAL_PCZ_1(f, 30.0f, pz);
+    EXPECT_EQ(pz, 0.0f);
+
+    // Across a valley the Z mode propagates at this frequency: F is kept.
+    set_valley(0.3f, 100.0f, 0.5f, 120.0f, 60.0f);
+    VALLEY_BLOCK.NE_FVS1 = 0.01238f * VALLEY_BLOCK.FVS1_SQ;
+    VALLEY_BLOCK.NE_FVS2 = 0.01238f * VALLEY_BLOCK.FVS2_SQ;
+    VALLEY_BLOCK.NE_FVM = 0.01238f * VALLEY_BLOCK.FVM_SQ;
+    p.FZSTART = 50.0f;
+    float fz = 90.0f;
+    RECAL_PCZ_VALLEY(fz, pz);
+    EXPECT_EQ(fz, 90.0f);
+    const ZPath valley{90.0, valley_fn2, fh_of};
+    const double across = z_group_path(valley, 0.0, 0.3) + z_group_path(valley, 0.3, 0.8);
+    EXPECT_NEAR(pz, across, 2e-3 * across);
+
+    // Too low: the wave would reflect at the far edge (fN^2 > F (F + fH) there), so F is
+    // raised in steps of 0.001 until it crosses.
+    fz = 50.0f;
+    RECAL_PCZ_VALLEY(fz, pz);
+    const double fh_edge = fh_of(0.8);
+    const double f_cross = (-fh_edge + std::sqrt(fh_edge * fh_edge + 4.0 * 120.0 * 120.0)) / 2.0;
+    EXPECT_GT(fz, f_cross - 0.01);
+    EXPECT_LT(fz, f_cross + 0.01);
+    EXPECT_GE(pz, VALLEY_BLOCK.WIDTH);
+
+    // No valley, or a frequency below the Z window.
+    VALLEY_BLOCK.WIDTH = 0.0f;
+    fz = 90.0f;
+    RECAL_PCZ_VALLEY(fz, pz);
+    EXPECT_EQ(pz, 0.0f);
+    VALLEY_BLOCK.WIDTH = 0.8f;
+    fz = 49.0f;
+    RECAL_PCZ_VALLEY(fz, pz);
+    EXPECT_EQ(pz, 0.0f);
+    EXPECT_EQ(fz, 49.0f);
+}
+
+TEST_F(ValleyFamily, ProfileFittingChangesNothing) {
+    ProfileModelBlock& p = PROFILE_MODEL_BLOCK;
+    p.FSTART = 30.0f;
+    p.FEND = 300.0f;
+    p.FSTART2 = 900.0f;
+    p.NCOEF = 3;
+    p.A(1) = -1.0f;
+    p.A(2) = 0.2f;
+    p.A(3) = 0.05f;
+    set_valley(0.3f, 100.0f, 0.5f, 120.0f, 60.0f);
+    const ProfileModelBlock model = PROFILE_MODEL_BLOCK;
+    const ValleyBlock valley = VALLEY_BLOCK;
+    PROFILE_FITTING();
+    EXPECT_EQ(std::memcmp(&model, &PROFILE_MODEL_BLOCK, sizeof model), 0);
+    EXPECT_EQ(std::memcmp(&valley, &VALLEY_BLOCK, sizeof valley), 0);
 }
 
 }  // namespace
