@@ -320,7 +320,7 @@ bool valley_pass_setup() {
     auto& pm = PROFILE_MODEL_BLOCK;
     auto& v = VALLEY_BLOCK;
     for (int shrinks = 0;; ++shrinks) {
-        pm.NCOEF = rc.NCOEF_MAX;
+        pm.NCOEF = rc.NCOEF_MAX < 1 ? 1 : (rc.NCOEF_MAX > kMaxCoef ? kMaxCoef : rc.NCOEF_MAX);
         v.HALF_WIDTH2 = (HW2_LO + HW2_HI) * 0.5f;
         SET_VALLEY_PART2();
         if (rc.INVERSION_ERR > 0) {

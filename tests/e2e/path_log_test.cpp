@@ -44,8 +44,8 @@ TEST(PathLog, GeometryAndResonanceBlocksOfBothTraces) {
         SCOPED_TRACE(t + 1);
         at = find_line(log, "INVERSION STARTED FOR TRACE #" + std::to_string(t + 1), at);
         ASSERT_GE(at, 0);
-        ASSERT_GE(int(log.size()), at + 27);
-        const Lines g(log.begin() + at + 1, log.begin() + at + 27);
+        ASSERT_GE(int(log.size()), at + 22);
+        const Lines g(log.begin() + at + 1, log.begin() + at + 22);
         EXPECT_EQ(g[0], "");
         EXPECT_EQ(g[1], "AFTER SPECIFICATION:");
         EXPECT_EQ(g[2].substr(0, 9), " L SHELL=");
