@@ -18,6 +18,10 @@ using Lines = std::vector<std::string>;
 namespace fs = std::filesystem;
 
 const std::string kExamples = std::string(ZYR_SOURCE_DIR) + "/examples";
+// Status of a complete run of the example: its satellite lies about 2.1 RE from the equator
+// along its field line, farther than its first profile can carry a valley, so the second
+// trace fails.
+constexpr int kExampleStatus = 41;
 
 int count_errors(const Lines& log) {
     int n = 0;
@@ -37,8 +41,8 @@ std::string sounding_dir(const std::string& tag, const std::string& date_line = 
 TEST(GeospaceRun, ExampleRunsToTheEnd) {
     const std::string dir = sounding_dir("e2e_example");
     const auto r = test::run_program(dir, {"EXAMPLE.RSI", "T96", "5", "1", "0", "0", "10", kExamples + "/geospace"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, kExampleStatus);
+    EXPECT_EQ(r.err, std::to_string(kExampleStatus) + "\n");
     const Lines log = test::read_lines(dir + "/ZYR_INVERSION.LOG");
     EXPECT_EQ(count_errors(log), 1);
     EXPECT_NE(std::find(log.begin(), log.end(), "ERROR: Reading Kp index not implemented"), log.end());
@@ -63,7 +67,7 @@ TEST(GeospaceRun, MessageFileOfTheExampleDate) {
     test::write_file(root + "/2005-03/Dst2005-03.txt", test::dst_month_text(2005, 3, days));
     for (const char* model : {"T96", "T01"}) {
         const auto r = test::run_program(dir, {"EXAMPLE.RSI", model, "5", "1", "0", "0", "10", root});
-        EXPECT_EQ(r.status, 0) << model;
+        EXPECT_EQ(r.status, kExampleStatus) << model;
         // 789 ms rounded the seconds up when the time was normalised; the milliseconds stay.
         EXPECT_EQ(test::read_file(dir + "/MFD_MESSAGE.LOG"),
                   "\n --- Messages in getting Dst, IMF and SW parameters ---------------\n"
@@ -91,7 +95,7 @@ std::string gyro_line(const std::string& model, bool southward_hour) {
         EXPECT_TRUE(test::write_mfi(root + "/2005-03/" + test::mfi_name(2005, 3, 15), f));
     }
     const auto r = test::run_program(dir, {"EXAMPLE.RSI", model, "5", "1", "0", "0", "10", root});
-    EXPECT_EQ(r.status, 0) << model;
+    EXPECT_EQ(r.status, kExampleStatus) << model;
     for (const auto& l : test::read_lines(dir + "/ZYR_INVERSION.LOG"))
         if (l.rfind("             GYRO-FREQUENCY(kHz)=", 0) == 0) return l;
     return "";
@@ -137,8 +141,9 @@ TEST(GeospaceRun, MissingDataEndsTheRunWithItsStatus) {
         ASSERT_TRUE(test::make_geospace_day(root, c.y, c.m, c.d, 64, c.previous_day));
         if (!c.remove.empty()) fs::remove(root + "/" + c.remove);
         const auto r = test::run_program(dir, {"EXAMPLE.RSI", "T01", "5", "1", "0", "0", "10", root});
-        EXPECT_EQ(r.status, c.status) << c.what;
-        EXPECT_EQ(r.err, c.status ? std::to_string(c.status) + "\n" : "") << c.what;
+        const int status = c.status ? c.status : kExampleStatus;
+        EXPECT_EQ(r.status, status) << c.what;
+        EXPECT_EQ(r.err, std::to_string(status) + "\n") << c.what;
         const Lines log = test::read_lines(dir + "/ZYR_INVERSION.LOG");
         const bool discovery_failed = c.status == 18 || c.status == 8;
         EXPECT_EQ(count_errors(log), discovery_failed ? 0 : c.error.empty() ? 1 : 2) << c.what;

@@ -39,7 +39,11 @@ TEST(ModelRuns, EveryKeywordCompletesAndTheExternalModelsChangeTheField) {
     std::map<std::string, std::string> gyro;
     for (const std::string keyword : {"T96", "T01", "T89", "Mead", "IGRF"}) {
         const ExampleRun r = run_example(keyword, sounding);
-        EXPECT_EQ(r.result.status, 0) << keyword << ": " << r.result.err;
+        // The example's satellite lies about 2.1 RE from the equator along its field line,
+        // farther than its first profile can carry a valley: the second trace fails (41).
+        EXPECT_EQ(r.result.status, 41) << keyword << ": " << r.result.err;
+        EXPECT_FALSE(line_starting(r.log, "INVERSION FAILED FOR TRACE #2").empty()) << keyword;
+        EXPECT_TRUE(line_starting(r.log, "INVERSION FAILED FOR TRACE #1").empty()) << keyword;
         ASSERT_FALSE(r.log.empty()) << keyword;
         EXPECT_EQ(r.log.back(), "INVERSION COMPLTED FOR ALL TRACES") << keyword;
         gyro[keyword] = line_starting(r.log, "             GYRO-FREQUENCY(kHz)=");
