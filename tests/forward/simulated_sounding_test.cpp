@@ -148,5 +148,86 @@ const SingleTraceCase kSingleTraceCases[] = {
 INSTANTIATE_TEST_SUITE_P(Simulated, SingleTrace, ::testing::ValuesIn(kSingleTraceCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A value of a labelled (A,2F12.6) log line: the first or second number after the label.
+double log_value(const std::vector<std::string>& log, const std::string& label, int which) {
+    double v = NAN;
+    for (const std::string& l : log)
+        if (l.compare(0, label.size(), label) == 0 && l.size() >= label.size() + 12 * which)
+            v = std::atof(l.substr(label.size() + 12 * (which - 1), 12).c_str());
+    return v;  // the last such line: the final pass
+}
+
+double mean_range_in_band(const Trace& t, double lo, double hi) {
+    double sum = 0.0;
+    int n = 0;
+    for (size_t i = 0; i < t.f.size(); ++i)
+        if (t.f[i] >= lo && t.f[i] <= hi) sum += t.range[i], ++n;
+    return sum / n;
+}
+
+// A northern satellite near the magnetic equator; trace 2 crosses the equator through a valley
+// shaped as the program models it: density rising as the square of the distance from its bottom
+// at the weakest field, meeting the first trace's profile at the satellite and the second
+// trace's profile at the far edge with equal slopes.
+TEST(SimulatedValley, TwoTracesAcrossTheEquator) {
+    Observation obs;
+    obs.mlat_deg = 12.0;
+    obs.r = 4.0 * std::pow(std::cos(12.0 * M_PI / 180.0), 2);
+    const Satellite sat = place_satellite(obs);
+    ASSERT_TRUE(sat.north);
+    const ImageDipoleField field{sat.psi, true};
+    const FieldLine near_line(field, sat.gsm, +1), far_line(field, sat.gsm, -1);
+    auto fh1 = [&](double s) { return 0.028 * near_line.strength(s); };
+    auto fh2 = [&](double s) { return 0.028 * far_line.strength(s); };
+
+    const double fn0 = 100.0, h1 = 1.6, ratio = 3.0;
+    const Medium m1{exponential_profile(fn0, h1), fh1, near_line.length(), {}};
+    const double fx_sat = x_cutoff(fn0 * fn0, fh1(0.0));
+
+    Valley v;
+    v.s0 = far_line.weakest_field_distance();
+    v.hw2 = 0.6;
+    v.fvs1_2 = fn0 * fn0;
+    v.fvm2 = v.fvs1_2 - 0.5 * v.s0 * (2.0 * fn0 * fn0 / h1);  // the first profile's slope at the satellite
+    v.fvs2_2 = fx_sat * (fx_sat - fh2(v.width()));            // the satellite's X cut-off again
+    const Medium m2{[v](double s) { return v.fn2(s); }, fh2, far_line.length(), {v.s0, v.width()}};
+
+    const double s_end1 = h1 * std::log(ratio);
+    const double s_end2 = distance_of(m2.fn2, ratio * ratio * v.fvs2_2, v.width(), far_line.length());
+    const Trace t1 = simulate_trace(m1, echo_frequencies(fx_sat, x_cutoff(m1.fn2(s_end1), fh1(s_end1)), 40));
+    const Trace t2 = simulate_trace(m2, echo_frequencies(fx_sat, x_cutoff(m2.fn2(s_end2), fh2(s_end2)), 40));
+    // The reader takes the trace of smaller mean range over the common band as trace 1.
+    const double lo = t1.f.front(), hi = std::min(t1.f.back(), t2.f.back());
+    ASSERT_LT(mean_range_in_band(t1, lo, hi), mean_range_in_band(t2, lo, hi));
+
+    const RunOutput run = run_sounding("valley", obs, trace_file(sat, {t1, t2}));
+    EXPECT_EQ(run.status, 0);
+    const double width = log_value(run.log, "   WIDTH,DEPTH=", 1);
+    const double hw2 = log_value(run.log, "       W2,FVS2=", 1);
+    const double hw1 = log_value(run.log, "       W1,FVS1=", 1);
+    std::printf("valley: W1 %.4f (truth %.4f)  W2 %.4f (truth %.4f)  FVM %.3f (truth %.3f)\n", hw1, v.s0, hw2,
+                v.hw2, log_value(run.log, "   WIDTH,DEPTH=", 2), std::sqrt(v.fvm2));
+    // The 16-point sum over the valley's integrand, singular at the bottom, comes out a few per
+    // cent short; the search makes up the path with a wider far half, and the profile beyond it
+    // inherits that shift.
+    EXPECT_NEAR(hw1, v.s0, 0.01);
+    EXPECT_NEAR(hw2, v.hw2, 0.05);
+
+    const Errors e1 = compare(profile_rows(run.out, 1), m1.fn2, 0.0, near_line.length());
+    std::vector<Row> valley_rows, far_rows;
+    for (const Row& r : profile_rows(run.out, 2)) (r.r < width - 1e-4 ? valley_rows : far_rows).push_back(r);
+    ASSERT_GT(valley_rows.size(), 5u);
+    ASSERT_GT(far_rows.size(), 20u);
+    double valley_fn = 0.0;
+    for (const Row& r : valley_rows) valley_fn = std::max(valley_fn, std::fabs(r.fn / std::sqrt(m2.fn2(r.r)) - 1.0));
+    const Errors e2 = compare(far_rows, m2.fn2, v.width(), far_line.length());
+    std::printf("valley: trace 1 |dfN/fN| %.5f |dR| %.5f; valley rows |dfN/fN| %.5f; far rows |dfN/fN| %.5f |dR| %.5f\n",
+                e1.fn, e1.r, valley_fn, e2.fn, e2.r);
+    EXPECT_LT(e1.fn, 0.01);
+    EXPECT_LT(e1.r, 0.01);
+    EXPECT_LT(valley_fn, 0.035);
+    EXPECT_LT(e2.fn, 0.06);
+}
+
 }  // namespace
 }  // namespace zyr::sim
