@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/fortran.h"
+#include "field/t96/t96_cartesian_shield.h"
 #include "field/t96/t96_internal.h"
 
 namespace zyr::t96 {
@@ -59,75 +60,7 @@ void BIRK2TOT_02(double PS, double X, double Y, double Z, double& BX, double& BY
 // Reads position and tilt PS; sets the Region-2 shielding field as two kinds of 2 x 2
 // Cartesian harmonics.
 void BIRK2SHL(double X, double Y, double Z, double PS, double& HX, double& HY, double& HZ) {
-    const Vec<double, 24>& A = T96_R2_SHIELD_COEFFS;
-    const double cps = std::cos(PS);
-    const double sps = std::sin(PS);
-    const double s3ps = 4.0 * cps * cps - 1.0;
-    // The harmonics' trigonometric and exponential factors are formed once per call.
-    double cypi[2], sypi[2], cyqi[2], syqi[2], szrk[2], czrk[2], czsk[2], szsk[2];
-    double sqpr[2][2], epr[2][2], sqqs[2][2], eqs[2][2];
-    for (int i = 0; i < 2; ++i) {
-        const double p = A(17 + i);
-        const double q = A(21 + i);
-        cypi[i] = std::cos(Y / p);
-        cyqi[i] = std::cos(Y / q);
-        sypi[i] = std::sin(Y / p);
-        syqi[i] = std::sin(Y / q);
-        const double r = A(19 + i);
-        const double s = A(23 + i);
-        szrk[i] = std::sin(Z / r);
-        czsk[i] = std::cos(Z / s);
-        czrk[i] = std::cos(Z / r);
-        szsk[i] = std::sin(Z / s);
-    }
-    for (int i = 0; i < 2; ++i)
-        for (int k = 0; k < 2; ++k) {
-            const double p = A(17 + i), q = A(21 + i), r = A(19 + k), s = A(23 + k);
-            sqpr[i][k] = std::sqrt(1.0 / (p * p) + 1.0 / (r * r));
-            sqqs[i][k] = std::sqrt(1.0 / (q * q) + 1.0 / (s * s));
-            epr[i][k] = std::exp(X * sqpr[i][k]);
-            eqs[i][k] = std::exp(X * sqqs[i][k]);
-        }
-    HX = 0.0;
-    HY = 0.0;
-    HZ = 0.0;
-    int l = 0;
-    for (int m = 1; m <= 2; ++m) {
-        for (int i = 0; i < 2; ++i) {
-            const double p = A(17 + i);
-            const double q = A(21 + i);
-            for (int k = 0; k < 2; ++k) {
-                const double r = A(19 + k);
-                const double s = A(23 + k);
-                for (int n = 1; n <= 2; ++n) {
-                    double dx, dy, dz;
-                    if (m == 1) {
-                        dx = -sqpr[i][k] * epr[i][k] * cypi[i] * szrk[k];
-                        dy = epr[i][k] / p * sypi[i] * szrk[k];
-                        dz = -epr[i][k] / r * cypi[i] * czrk[k];
-                        if (n == 2) {
-                            dx = dx * cps;
-                            dy = dy * cps;
-                            dz = dz * cps;
-                        }
-                    } else {
-                        dx = -sps * sqqs[i][k] * eqs[i][k] * cyqi[i] * czsk[k];
-                        dy = sps * eqs[i][k] / q * syqi[i] * czsk[k];
-                        dz = sps * eqs[i][k] / s * cyqi[i] * szsk[k];
-                        if (n == 2) {
-                            dx = dx * s3ps;
-                            dy = dy * s3ps;
-                            dz = dz * s3ps;
-                        }
-                    }
-                    l = l + 1;
-                    HX = HX + A(l) * dx;
-                    HY = HY + A(l) * dy;
-                    HZ = HZ + A(l) * dz;
-                }
-            }
-        }
-    }
+    cartesian_shield<2>(T96_R2_SHIELD_COEFFS, X, Y, Z, std::cos(PS), std::sin(PS), HX, HY, HZ);
 }
 
 // Reads position, tilt PS and the tilt cache; sets the unshielded Region-2 field in GSM.

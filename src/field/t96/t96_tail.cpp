@@ -2,6 +2,7 @@
 // shared by the three systems, their sheet fields, and their Cartesian-harmonic shielding.
 #include <cmath>
 
+#include "field/t96/t96_cartesian_shield.h"
 #include "field/t96/t96_internal.h"
 
 namespace zyr::t96 {
@@ -262,73 +263,7 @@ void TAILRC96(double SPS, double X, double Y, double Z, double& BXRC, double& BY
 // sine of the tilt; sets the shielding field as two kinds of 3 x 3 Cartesian harmonics.
 void SHLCAR3X3(const Vec<double, 48>& A, double X, double Y, double Z, double SPS, double& HX, double& HY,
                double& HZ) {
-    const double cps = std::sqrt(1.0 - SPS * SPS);
-    const double s3ps = 4.0 * cps * cps - 1.0;  // sin(3 psi) / sin(psi)
-    // The harmonics' trigonometric and exponential factors are formed once per call.
-    double cypi[3], sypi[3], cyqi[3], syqi[3], szrk[3], czrk[3], czsk[3], szsk[3];
-    double sqpr[3][3], epr[3][3], sqqs[3][3], eqs[3][3];
-    for (int i = 0; i < 3; ++i) {
-        const double p = A(37 + i);
-        const double q = A(43 + i);
-        cypi[i] = std::cos(Y / p);
-        cyqi[i] = std::cos(Y / q);
-        sypi[i] = std::sin(Y / p);
-        syqi[i] = std::sin(Y / q);
-        const double r = A(40 + i);
-        const double s = A(46 + i);
-        szrk[i] = std::sin(Z / r);
-        czsk[i] = std::cos(Z / s);
-        czrk[i] = std::cos(Z / r);
-        szsk[i] = std::sin(Z / s);
-    }
-    for (int i = 0; i < 3; ++i)
-        for (int k = 0; k < 3; ++k) {
-            const double p = A(37 + i), q = A(43 + i), r = A(40 + k), s = A(46 + k);
-            sqpr[i][k] = std::sqrt(1.0 / (p * p) + 1.0 / (r * r));
-            sqqs[i][k] = std::sqrt(1.0 / (q * q) + 1.0 / (s * s));
-            epr[i][k] = std::exp(X * sqpr[i][k]);
-            eqs[i][k] = std::exp(X * sqqs[i][k]);
-        }
-    HX = 0.0;
-    HY = 0.0;
-    HZ = 0.0;
-    int l = 0;
-    for (int m = 1; m <= 2; ++m) {
-        for (int i = 0; i < 3; ++i) {
-            const double p = A(37 + i);
-            const double q = A(43 + i);
-            for (int k = 0; k < 3; ++k) {
-                const double r = A(40 + k);
-                const double s = A(46 + k);
-                for (int n = 1; n <= 2; ++n) {
-                    double dx, dy, dz;
-                    if (m == 1) {
-                        dx = -sqpr[i][k] * epr[i][k] * cypi[i] * szrk[k];
-                        dy = epr[i][k] / p * sypi[i] * szrk[k];
-                        dz = -epr[i][k] / r * cypi[i] * czrk[k];
-                        if (n == 2) {
-                            dx = dx * cps;
-                            dy = dy * cps;
-                            dz = dz * cps;
-                        }
-                    } else {
-                        dx = -SPS * sqqs[i][k] * eqs[i][k] * cyqi[i] * czsk[k];
-                        dy = SPS * eqs[i][k] / q * syqi[i] * czsk[k];
-                        dz = SPS * eqs[i][k] / s * cyqi[i] * szsk[k];
-                        if (n == 2) {
-                            dx = dx * s3ps;
-                            dy = dy * s3ps;
-                            dz = dz * s3ps;
-                        }
-                    }
-                    l = l + 1;
-                    HX = HX + A(l) * dx;
-                    HY = HY + A(l) * dy;
-                    HZ = HZ + A(l) * dz;
-                }
-            }
-        }
-    }
+    cartesian_shield<3>(A, X, Y, Z, std::sqrt(1.0 - SPS * SPS), SPS, HX, HY, HZ);
 }
 
 }  // namespace zyr::t96
