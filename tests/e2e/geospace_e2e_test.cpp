@@ -18,10 +18,8 @@ using Lines = std::vector<std::string>;
 namespace fs = std::filesystem;
 
 const std::string kExamples = std::string(ZYR_SOURCE_DIR) + "/examples";
-// Status of a complete run of the example: its satellite lies about 2.1 RE from the equator
-// along its field line, farther than its first profile can carry a valley, so the second
-// trace fails.
-constexpr int kExampleStatus = 41;
+// Status of a complete run of the example: both traces, with the valley, are inverted.
+constexpr int kExampleStatus = 0;
 
 int count_errors(const Lines& log) {
     int n = 0;
@@ -33,7 +31,11 @@ int count_errors(const Lines& log) {
 std::string sounding_dir(const std::string& tag, const std::string& date_line = "") {
     const std::string dir = test::make_temp_dir(tag);
     std::string s = test::read_file(kExamples + "/EXAMPLE.RSI");
-    if (!date_line.empty()) s.replace(0, s.find('\n'), date_line);
+    if (!date_line.empty()) {
+        size_t at = 0;  // the first record: the first line that is not a comment
+        while (s.compare(at, 1, "*") == 0) at = s.find('\n', at) + 1;
+        s.replace(at, s.find('\n', at) - at, date_line);
+    }
     test::write_file(dir + "/EXAMPLE.RSI", s);
     return dir;
 }
@@ -42,7 +44,7 @@ TEST(GeospaceRun, ExampleRunsToTheEnd) {
     const std::string dir = sounding_dir("e2e_example");
     const auto r = test::run_program(dir, {"EXAMPLE.RSI", "T96", "5", "1", "0", "0", "10", kExamples + "/geospace"});
     EXPECT_EQ(r.status, kExampleStatus);
-    EXPECT_EQ(r.err, std::to_string(kExampleStatus) + "\n");
+    EXPECT_EQ(r.err, "");
     const Lines log = test::read_lines(dir + "/ZYR_INVERSION.LOG");
     EXPECT_EQ(count_errors(log), 1);
     EXPECT_NE(std::find(log.begin(), log.end(), "ERROR: Reading Kp index not implemented"), log.end());
@@ -73,7 +75,7 @@ TEST(GeospaceRun, MessageFileOfTheExampleDate) {
                   "\n --- Messages in getting Dst, IMF and SW parameters ---------------\n"
                   " Date and time of the ZYR observation:\n"
                   "   Date:  3/15/2005\n"
-                  "   Day of the year =  74, UT = 12:34:57.789\n"
+                  "   Day of the year =  74, UT = 12:34:56.  0\n"
                   "\n"
                   "   Dst =  -17\n")
             << model;
@@ -143,7 +145,7 @@ TEST(GeospaceRun, MissingDataEndsTheRunWithItsStatus) {
         const auto r = test::run_program(dir, {"EXAMPLE.RSI", "T01", "5", "1", "0", "0", "10", root});
         const int status = c.status ? c.status : kExampleStatus;
         EXPECT_EQ(r.status, status) << c.what;
-        EXPECT_EQ(r.err, std::to_string(status) + "\n") << c.what;
+        EXPECT_EQ(r.err, status ? std::to_string(status) + "\n" : "") << c.what;
         const Lines log = test::read_lines(dir + "/ZYR_INVERSION.LOG");
         const bool discovery_failed = c.status == 18 || c.status == 8;
         EXPECT_EQ(count_errors(log), discovery_failed ? 0 : c.error.empty() ? 1 : 2) << c.what;

@@ -39,11 +39,9 @@ TEST(ModelRuns, EveryKeywordCompletesAndTheExternalModelsChangeTheField) {
     std::map<std::string, std::string> gyro;
     for (const std::string keyword : {"T96", "T01", "T89", "Mead", "IGRF"}) {
         const ExampleRun r = run_example(keyword, sounding);
-        // The example's satellite lies about 2.1 RE from the equator along its field line,
-        // farther than its first profile can carry a valley: the second trace fails (41).
-        EXPECT_EQ(r.result.status, 41) << keyword << ": " << r.result.err;
-        EXPECT_FALSE(line_starting(r.log, "INVERSION FAILED FOR TRACE #2").empty()) << keyword;
-        EXPECT_TRUE(line_starting(r.log, "INVERSION FAILED FOR TRACE #1").empty()) << keyword;
+        EXPECT_EQ(r.result.status, 0) << keyword << ": " << r.result.err;
+        EXPECT_FALSE(line_starting(r.log, "INVERSION COMPLETED FOR TRACE #2").empty()) << keyword;
+        EXPECT_FALSE(line_starting(r.log, "--------- VALLEY PARAMETERS -----------").empty()) << keyword;
         ASSERT_FALSE(r.log.empty()) << keyword;
         EXPECT_EQ(r.log.back(), "INVERSION COMPLTED FOR ALL TRACES") << keyword;
         gyro[keyword] = line_starting(r.log, "             GYRO-FREQUENCY(kHz)=");
@@ -57,12 +55,19 @@ TEST(ModelRuns, EveryKeywordCompletesAndTheExternalModelsChangeTheField) {
 // the example's second trace.
 std::string failing_sounding(bool keep_trace2) {
     std::string out;
-    int n = 0, points = 0, trace = 1;
+    int records = 0, points = 0, trace = 1;
     for (const auto& line : test::read_lines(kExamples + "/EXAMPLE.RSI")) {
-        const bool point = ++n > 23 && line.size() == 18 && line[0] == ' ';
+        if (line.rfind("*", 0) != 0 && records < 23) {  // the header
+            ++records;
+            out += line + "\n";
+            continue;
+        }
+        const bool point = records == 23 && !line.empty() && line[0] != '*';
         if (point && trace == 1 && ++points > 2) continue;
         if (point && trace == 2 && !keep_trace2) continue;
-        if (line.rfind("* TRACE END", 0) == 0 && trace++ == 2 && !keep_trace2) continue;
+        const bool closing = records == 23 && !point && line.rfind("* TRACES END", 0) != 0 &&
+                             line.rfind("* SESSION END", 0) != 0;
+        if (closing && trace++ == 2 && !keep_trace2) continue;
         out += line + "\n";
     }
     return out;

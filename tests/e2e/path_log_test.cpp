@@ -28,7 +28,8 @@ double value_at(const std::string& line, size_t col, size_t width) {
 TEST(PathLog, GeometryAndResonanceBlocksOfBothTraces) {
     const std::string src = std::string(ZYR_SOURCE_DIR) + "/examples";
     const std::string dir = test::make_temp_dir("e2e_path");
-    test::write_file(dir + "/EXAMPLE.RSI", test::read_file(src + "/EXAMPLE.RSI"));
+    // An earlier example sounding, whose geometry these checks were worked out for.
+    test::write_file(dir + "/EXAMPLE.RSI", test::read_file(std::string(ZYR_TEST_DATA_DIR) + "/trace/example_2005_0315.rsi"));
     test::run_program(dir, {"EXAMPLE.RSI", "Mead", "5", "1", "0", "0", "10", src + "/geospace"});
     const Lines log = test::read_lines(dir + "/ZYR_INVERSION.LOG");
     if (find_line(log, "SATELLITE POSITION:") < 0) GTEST_SKIP() << "no geospace data for the example";

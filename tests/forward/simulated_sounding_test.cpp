@@ -229,5 +229,34 @@ TEST(SimulatedValley, TwoTracesAcrossTheEquator) {
     EXPECT_LT(e2.fn, 0.06);
 }
 
+// Writes examples/EXAMPLE.RSI: the two-trace sounding across the equator of the valley case,
+// at the date of the example's geospace data. Run on purpose only:
+//   test_forward --gtest_also_run_disabled_tests --gtest_filter='*WriteExampleSounding'
+TEST(SimulatedValley, DISABLED_WriteExampleSounding) {
+    Observation obs;
+    obs.mlat_deg = 12.0;
+    obs.r = 4.0 * std::pow(std::cos(12.0 * M_PI / 180.0), 2);
+    const Satellite sat = place_satellite(obs);
+    const ImageDipoleField field{sat.psi, true};
+    const FieldLine near_line(field, sat.gsm, +1), far_line(field, sat.gsm, -1);
+    auto fh1 = [&](double s) { return 0.028 * near_line.strength(s); };
+    auto fh2 = [&](double s) { return 0.028 * far_line.strength(s); };
+    const double fn0 = 100.0, h1 = 1.6, ratio = 3.0;
+    const Medium m1{exponential_profile(fn0, h1), fh1, near_line.length(), {}};
+    const double fx_sat = x_cutoff(fn0 * fn0, fh1(0.0));
+    Valley v;
+    v.s0 = far_line.weakest_field_distance();
+    v.hw2 = 0.6;
+    v.fvs1_2 = fn0 * fn0;
+    v.fvm2 = v.fvs1_2 - 0.5 * v.s0 * (2.0 * fn0 * fn0 / h1);
+    v.fvs2_2 = fx_sat * (fx_sat - fh2(v.width()));
+    const Medium m2{[v](double s) { return v.fn2(s); }, fh2, far_line.length(), {v.s0, v.width()}};
+    const double s_end1 = h1 * std::log(ratio);
+    const double s_end2 = distance_of(m2.fn2, ratio * ratio * v.fvs2_2, v.width(), far_line.length());
+    const Trace t1 = simulate_trace(m1, echo_frequencies(fx_sat, x_cutoff(m1.fn2(s_end1), fh1(s_end1)), 40));
+    const Trace t2 = simulate_trace(m2, echo_frequencies(fx_sat, x_cutoff(m2.fn2(s_end2), fh2(s_end2)), 40));
+    test::write_file(std::string(ZYR_SOURCE_DIR) + "/examples/EXAMPLE.RSI", trace_file(sat, {t1, t2}));
+}
+
 }  // namespace
 }  // namespace zyr::sim
