@@ -30,6 +30,22 @@ SheetGeometry T96_SHEET_GEOMETRY;
 
 constexpr double RH = 9.0, DR = 4.0, G = 10.0, D0 = 2.0, DELTADY = 10.0;
 
+// Reads XSH (xs of the sheet, shifted or not), Y and the sheet geometry; sets the distance RHOS
+// from the sheet's axis in the hinged frame and its gradient (along Y at the axis itself).
+void in_sheet_distance(double XSH, double Y, double& RHOS, double& DRHOSDX, double& DRHOSDY, double& DRHOSDZ) {
+    const SheetGeometry& g = T96_SHEET_GEOMETRY;
+    RHOS = std::sqrt(XSH * XSH + Y * Y);
+    if (RHOS < 1.0e-5) {
+        DRHOSDX = 0.0;
+        DRHOSDY = Y < 0.0 ? -1.0 : 1.0;
+        DRHOSDZ = 0.0;
+    } else {
+        DRHOSDX = XSH * g.dxsx / RHOS;
+        DRHOSDY = (XSH * g.dxsy + Y) / RHOS;
+        DRHOSDZ = XSH * g.dxsz / RHOS;
+    }
+}
+
 // Field increments of one disk-shaped sheet term of amplitude F and scale BETA, given the
 // sheet-normal distance ZETA, the in-sheet distance RHOS and their gradients; XSH is the shifted
 // xs of the sheet (xs itself for the ring current).
@@ -91,17 +107,8 @@ void RINGCURR96(double X, double Y, double Z, double& BX, double& BY, double& BZ
     const double ddzetady = g.zsww * dzsy / dzeta;
     const double ddzetadz = g.zsww * g.dzsz / dzeta;
 
-    const double rhos = std::sqrt(g.xs * g.xs + Y * Y);
-    double drhosdx, drhosdy, drhosdz;
-    if (rhos < 1.0e-5) {
-        drhosdx = 0.0;
-        drhosdy = Y < 0.0 ? -1.0 : 1.0;
-        drhosdz = 0.0;
-    } else {
-        drhosdx = g.xs * g.dxsx / rhos;
-        drhosdy = (g.xs * g.dxsy + Y) / rhos;
-        drhosdz = g.xs * g.dxsz / rhos;
-    }
+    double rhos, drhosdx, drhosdy, drhosdz;
+    in_sheet_distance(g.xs, Y, rhos, drhosdx, drhosdy, drhosdz);
     BX = 0.0;
     BY = 0.0;
     BZ = 0.0;
@@ -119,17 +126,8 @@ void TAILDISK(double X, double Y, double Z, double& BX, double& BY, double& BZ) 
     constexpr double BETA[4] = {7.925, 8.085, 8.47125, 27.895};
 
     const double xsh = g.xs - XSHIFT;
-    const double rhos = std::sqrt(xsh * xsh + Y * Y);
-    double drhosdx, drhosdy, drhosdz;
-    if (rhos < 1.0e-5) {
-        drhosdx = 0.0;
-        drhosdy = Y < 0.0 ? -1.0 : 1.0;
-        drhosdz = 0.0;
-    } else {
-        drhosdx = xsh * g.dxsx / rhos;
-        drhosdy = (xsh * g.dxsy + Y) / rhos;
-        drhosdz = xsh * g.dxsz / rhos;
-    }
+    double rhos, drhosdx, drhosdy, drhosdz;
+    in_sheet_distance(xsh, Y, rhos, drhosdx, drhosdy, drhosdz);
     BX = 0.0;
     BY = 0.0;
     BZ = 0.0;
