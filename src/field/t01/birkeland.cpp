@@ -254,18 +254,7 @@ void FIALCOS(double R, double THETA, double PHI, double& BTHETA, double& BPHI, i
 // field and a position. Returned: the sum of the 72 shielding harmonics in two tilted frames.
 void shield_harmonics(const Vec<double, 86>& A, double PS, double XSC, double basis_factor,
                       double X, double Y, double Z, double& BX, double& BY, double& BZ) {
-    const double cps = std::cos(PS);
-    const double sps = std::sin(PS);
-    const double s3ps = 2.0 * cps;
-
-    const double pst1 = PS * A(85);
-    const double pst2 = PS * A(86);
-    const double st1 = std::sin(pst1), ct1 = std::cos(pst1);
-    const double st2 = std::sin(pst2), ct2 = std::cos(pst2);
-    const double x1 = X * ct1 - Z * st1;
-    const double z1 = X * st1 + Z * ct1;
-    const double x2 = X * ct2 - Z * st2;
-    const double z2 = X * st2 + Z * ct2;
+    const auto [cps, sps, s3ps, st1, ct1, st2, ct2, x1, z1, x2, z2] = shield_frames(PS, A(85), A(86), X, Z);
 
     int l = 0;
     double gx = 0.0, gy = 0.0, gz = 0.0;

@@ -74,6 +74,13 @@ void EXTALL(int32_t IOPGEN, int32_t IOPT, int32_t IOPB, int32_t IOPR, const Vec<
 void DIPOLE_01(double PS, double X, double Y, double Z, double& BX, double& BY, double& BZ);
 
 // ---- dipole shielding and tail (tail_field.cpp) ----
+// The two frames of the shielding harmonics, turned about Y by PS * T1 and PS * T2.
+struct ShieldFrames {
+    double cps, sps, s3ps;       // cos(PS), sin(PS), 2 cos(PS)
+    double st1, ct1, st2, ct2;   // sine and cosine of each frame's turn
+    double x1, z1, x2, z2;       // X and Z in each frame
+};
+ShieldFrames shield_frames(double PS, double T1, double T2, double X, double Z);
 void SHLCAR3X3_01(double X, double Y, double Z, double PS, double& BX, double& BY, double& BZ);
 void DEFORMED(int32_t IOPT, double PS, double X, double Y, double Z, double& BX1, double& BY1,
               double& BZ1, double& BX2, double& BY2, double& BZ2);

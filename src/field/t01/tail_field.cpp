@@ -6,22 +6,32 @@
 
 namespace zyr::t01 {
 
+// Given: tilt PS, the turn factors T1 and T2 of the two frames and X, Z. Returned: the tilt's
+// cosine and sine, 2 cos(PS), and each frame's turn (by PS * T) and position.
+ShieldFrames shield_frames(double PS, double T1, double T2, double X, double Z) {
+    ShieldFrames f;
+    f.cps = std::cos(PS);
+    f.sps = std::sin(PS);
+    f.s3ps = 2.0 * f.cps;
+
+    const double pst1 = PS * T1;
+    const double pst2 = PS * T2;
+    f.st1 = std::sin(pst1);
+    f.ct1 = std::cos(pst1);
+    f.st2 = std::sin(pst2);
+    f.ct2 = std::cos(pst2);
+    f.x1 = X * f.ct1 - Z * f.st1;
+    f.z1 = X * f.st1 + Z * f.ct1;
+    f.x2 = X * f.ct2 - Z * f.st2;
+    f.z2 = X * f.st2 + Z * f.ct2;
+    return f;
+}
+
 // Given: scaled position (RE) and tilt PS (rad). Returned: the unit shielding field of the
 // Earth's dipole, 18 Cartesian harmonics in two tilted frames.
 void SHLCAR3X3_01(double X, double Y, double Z, double PS, double& BX, double& BY, double& BZ) {
     const Vec<double, 50>& A = SHLCAR3X3_COEFFS;
-    const double cps = std::cos(PS);
-    const double sps = std::sin(PS);
-    const double s3ps = 2.0 * cps;
-
-    const double pst1 = PS * A(49);
-    const double pst2 = PS * A(50);
-    const double st1 = std::sin(pst1), ct1 = std::cos(pst1);
-    const double st2 = std::sin(pst2), ct2 = std::cos(pst2);
-    const double x1 = X * ct1 - Z * st1;
-    const double z1 = X * st1 + Z * ct1;
-    const double x2 = X * ct2 - Z * st2;
-    const double z2 = X * st2 + Z * ct2;
+    const auto [cps, sps, s3ps, st1, ct1, st2, ct2, x1, z1, x2, z2] = shield_frames(PS, A(49), A(50), X, Z);
 
     int l = 0;
     double gx = 0.0, gy = 0.0, gz = 0.0;
