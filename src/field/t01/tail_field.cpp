@@ -216,37 +216,30 @@ void UNWARPED(int32_t IOPT, double X, double Y, double Z, double& BX1, double& B
     const double D0 = T01_TAIL_PARAMS.D0;
     const double deltady = T01_TAIL_PARAMS.DELTADY;
 
-    if (IOPT != 2) {
-        const double dshift = T01_TAIL_PARAMS.shift_mode1;
-        const double xsc1 = (X - xshift1 - dshift) * alpha1 - xm1 * (alpha1 - 1.0);
-        const double ysc1 = Y * alpha1;
-        const double zsc1 = Z * alpha1;
-        const double d0sc1 = D0 * alpha1;
-        double fx1, fy1, fz1, hx1, hy1, hz1;
-        TAILDISK01(d0sc1, deltadx1, deltady, xsc1, ysc1, zsc1, fx1, fy1, fz1);
-        SHLCAR5X5(TAIL_SHIELD_1, X, Y, Z, dshift, hx1, hy1, hz1);
-        BX1 = fx1 + hx1;
-        BY1 = fy1 + hy1;
-        BZ1 = fz1 + hz1;
-    } else {
-        BX1 = BY1 = BZ1 = 0.0;
-    }
+    // One mode: its sheet, scaled by alpha about xm, plus its shielding field.
+    auto mode = [&](double dshift, double deltadx, double alpha, double xshift, double xm,
+                    const Vec<double, 60>& shield, double& BX, double& BY, double& BZ) {
+        const double xsc = (X - xshift - dshift) * alpha - xm * (alpha - 1.0);
+        const double ysc = Y * alpha;
+        const double zsc = Z * alpha;
+        const double d0sc = D0 * alpha;
+        double fx, fy, fz, hx, hy, hz;
+        TAILDISK01(d0sc, deltadx, deltady, xsc, ysc, zsc, fx, fy, fz);
+        SHLCAR5X5(shield, X, Y, Z, dshift, hx, hy, hz);
+        BX = fx + hx;
+        BY = fy + hy;
+        BZ = fz + hz;
+    };
 
-    if (IOPT != 1) {
-        const double dshift = T01_TAIL_PARAMS.shift_mode2;
-        const double xsc2 = (X - xshift2 - dshift) * alpha2 - xm2 * (alpha2 - 1.0);
-        const double ysc2 = Y * alpha2;
-        const double zsc2 = Z * alpha2;
-        const double d0sc2 = D0 * alpha2;
-        double fx2, fy2, fz2, hx2, hy2, hz2;
-        TAILDISK01(d0sc2, deltadx2, deltady, xsc2, ysc2, zsc2, fx2, fy2, fz2);
-        SHLCAR5X5(TAIL_SHIELD_2, X, Y, Z, dshift, hx2, hy2, hz2);
-        BX2 = fx2 + hx2;
-        BY2 = fy2 + hy2;
-        BZ2 = fz2 + hz2;
-    } else {
+    if (IOPT != 2)
+        mode(T01_TAIL_PARAMS.shift_mode1, deltadx1, alpha1, xshift1, xm1, TAIL_SHIELD_1, BX1, BY1, BZ1);
+    else
+        BX1 = BY1 = BZ1 = 0.0;
+
+    if (IOPT != 1)
+        mode(T01_TAIL_PARAMS.shift_mode2, deltadx2, alpha2, xshift2, xm2, TAIL_SHIELD_2, BX2, BY2, BZ2);
+    else
         BX2 = BY2 = BZ2 = 0.0;
-    }
 }
 
 // Given: sheet half-thickness D0, its sunward and flankward increases, and a position.
