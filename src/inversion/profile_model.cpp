@@ -48,48 +48,43 @@ void GET_VALLEY_FN_R(float P, float NEE, float W, float NEB, float S0, float& NE
     FN = std::sqrt(NE / 0.01238f);
 }
 
+namespace {
+// Calls visit(working value, its copy) for each value the accepted copy keeps: the profile's
+// fields, its first NCOEF coefficients (NCOEF goes first, so both sides count alike) and the
+// end gyrofrequencies and angles. One list serves both directions.
+template <class F>
+void for_each_effect_parameter(F&& visit) {
+    ProfileModelBlock& p = PROFILE_MODEL_BLOCK;
+    EffectParameters& e = EFFECT_PARAMETERS;
+    RunControlBlock& rc = RUN_CONTROL_BLOCK;
+    visit(p.FSTART, e.FSTART_EFF);
+    visit(p.FEND, e.FEND_EFF);
+    visit(p.FSTART2, e.FSTART2_EFF);
+    visit(p.FXSTART, e.FXSTART_EFF);
+    visit(p.FXEND, e.FXEND_EFF);
+    visit(p.FZSTART, e.FZSTART_EFF);
+    visit(p.FZEND, e.FZEND_EFF);
+    visit(p.RS, e.RS_EFF);
+    visit(p.RM, e.RM_EFF);
+    visit(p.NCOEF, e.NCOEF_EFF);
+    for (int i = 1; i <= clamp_ncoef(p.NCOEF); ++i) visit(p.A(i), e.A_EFF(i));
+    visit(rc.FHSTART, e.FHSTART_EFF);
+    visit(rc.FHEND, e.FHEND_EFF);
+    visit(rc.RISTART, e.RISTART_EFF);
+    visit(rc.RIEND, e.RIEND_EFF);
+}
+}  // namespace
+
 // Reads PROFILE_MODEL_BLOCK, FHSTART, FHEND, RISTART, RIEND; sets EFFECT_PARAMETERS
 // (copies of A beyond NCOEF keep their values).
 void SET_EFFECT_PARAMETERS() {
-    const ProfileModelBlock& p = PROFILE_MODEL_BLOCK;
-    EffectParameters& e = EFFECT_PARAMETERS;
-    e.FSTART_EFF = p.FSTART;
-    e.FEND_EFF = p.FEND;
-    e.FSTART2_EFF = p.FSTART2;
-    e.FXSTART_EFF = p.FXSTART;
-    e.FXEND_EFF = p.FXEND;
-    e.FZSTART_EFF = p.FZSTART;
-    e.FZEND_EFF = p.FZEND;
-    e.RS_EFF = p.RS;
-    e.RM_EFF = p.RM;
-    e.NCOEF_EFF = p.NCOEF;
-    for (int i = 1; i <= clamp_ncoef(p.NCOEF); ++i) e.A_EFF(i) = p.A(i);
-    e.FHSTART_EFF = RUN_CONTROL_BLOCK.FHSTART;
-    e.FHEND_EFF = RUN_CONTROL_BLOCK.FHEND;
-    e.RISTART_EFF = RUN_CONTROL_BLOCK.RISTART;
-    e.RIEND_EFF = RUN_CONTROL_BLOCK.RIEND;
+    for_each_effect_parameter([](const auto& working, auto& copy) { copy = working; });
 }
 
 // Reads EFFECT_PARAMETERS; sets the working profile fields and the end gyrofrequencies and
 // angles back from the accepted copy.
 void GET_EFFECT_PARAMETERS() {
-    ProfileModelBlock& p = PROFILE_MODEL_BLOCK;
-    const EffectParameters& e = EFFECT_PARAMETERS;
-    p.FSTART = e.FSTART_EFF;
-    p.FEND = e.FEND_EFF;
-    p.FSTART2 = e.FSTART2_EFF;
-    p.FXSTART = e.FXSTART_EFF;
-    p.FXEND = e.FXEND_EFF;
-    p.FZSTART = e.FZSTART_EFF;
-    p.FZEND = e.FZEND_EFF;
-    p.RS = e.RS_EFF;
-    p.RM = e.RM_EFF;
-    p.NCOEF = e.NCOEF_EFF;
-    for (int i = 1; i <= clamp_ncoef(e.NCOEF_EFF); ++i) p.A(i) = e.A_EFF(i);
-    RUN_CONTROL_BLOCK.FHSTART = e.FHSTART_EFF;
-    RUN_CONTROL_BLOCK.FHEND = e.FHEND_EFF;
-    RUN_CONTROL_BLOCK.RISTART = e.RISTART_EFF;
-    RUN_CONTROL_BLOCK.RIEND = e.RIEND_EFF;
+    for_each_effect_parameter([](auto& working, const auto& copy) { working = copy; });
 }
 
 namespace {
