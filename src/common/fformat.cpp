@@ -89,6 +89,15 @@ void parse_layout(std::string_view s, Layout& L) {
     L.t[L.n++] = Tok{TokKind::Open};
     stack[depth++] = 0;
     int last_top_group = -1;
+    // Closes the innermost open group, linking its two ends.
+    auto close_group = [&] {
+        int o = stack[--depth];
+        Tok t{TokKind::Close};
+        t.match = o;
+        L.t[o].match = L.n;
+        L.t[L.n++] = t;
+        if (depth == 1) last_top_group = o;
+    };
     while (i < s.size() && L.n + depth + 1 < kMaxTok) {  // room kept for the closing tokens
         skip_blanks();
         if (i >= s.size()) break;
@@ -126,12 +135,7 @@ void parse_layout(std::string_view s, Layout& L) {
         }
         if (c == ')') {
             ++i;
-            int o = stack[--depth];
-            Tok t{TokKind::Close};
-            t.match = o;
-            L.t[o].match = L.n;
-            L.t[L.n++] = t;
-            if (depth == 1) last_top_group = o;
+            close_group();
             if (depth == 0) break;
             continue;
         }
@@ -164,14 +168,7 @@ void parse_layout(std::string_view s, Layout& L) {
         }
         break;  // not part of the notation: the layout ends here
     }
-    while (depth > 0) {  // close what is still open
-        int o = stack[--depth];
-        Tok t{TokKind::Close};
-        t.match = o;
-        L.t[o].match = L.n;
-        L.t[L.n++] = t;
-        if (depth == 1) last_top_group = o;
-    }
+    while (depth > 0) close_group();  // close what is still open
     L.revert = last_top_group;
 }
 
