@@ -636,6 +636,22 @@ TEST(T96Sources, BesselFunctionsWithinTheirStatedAccuracy) {
     EXPECT_EQ(BES(0.0, 2), 0.0);
 }
 
+TEST(T96Sources, RegionTwoLatitudeFactors) {
+    // Values to the last bit (the exponent takes A times the square of S), both branches and
+    // the A = 0 boundary, which belongs to the second branch of FEXP and the first of FEXP1.
+    const struct {
+        double s, a, fexp, fexp1;
+    } cases[] = {{0.3, -16.4625, 0.645015016855243, 0.22726807753034117},
+                 {0.45, -19.0969, 0.09591495679639543, 0.0209184810494572},
+                 {-0.52, -19.0969, -0.030306543641449094, 0.005719912562405562},
+                 {0.7, 5.58594, 0.04053845115914026, 0.057912073084486086},
+                 {0.7, 0.0, 0.7, 1.0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(FEXP(c.s, c.a), c.fexp) << c.s << " " << c.a;
+        EXPECT_EQ(FEXP1(c.s, c.a), c.fexp1) << c.s << " " << c.a;
+    }
+}
+
 TEST(T96Sources, RegionTwoStepFunction) {
     // Cubic step over xi0 -+ 0.015: 0 below, 1 above, a half at the centre, monotone between.
     EXPECT_EQ(TKSI(-0.046, -0.03, 0.015), 0.0);

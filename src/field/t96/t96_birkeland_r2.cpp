@@ -340,13 +340,13 @@ double XKSI(double X, double Y, double Z) {
 // Latitude factor of the X and Y sheet components.
 double FEXP(double S, double A) {
     constexpr double E = 2.718281828459;
-    if (A < 0.0) return std::sqrt(-2.0 * A * E) * S * std::exp(A * S * S);
+    if (A < 0.0) return std::sqrt(-2.0 * A * E) * S * std::exp(A * (S * S));
     return S * std::exp(A * (S * S - 1.0));
 }
 
 // Latitude factor of the Z sheet component.
 double FEXP1(double S, double A) {
-    if (A <= 0.0) return std::exp(A * S * S);
+    if (A <= 0.0) return std::exp(A * (S * S));
     return std::exp(A * (S * S - 1.0));
 }
 
