@@ -99,7 +99,7 @@ void BIRK1TOT_02(double PS, double X, double Y, double Z, double& BX, double& BY
     if (tas > HALFPI) tet0 = PI - tet0;
 
     const double sp2 = std::sin(pas * 0.5);
-    const double dtet = dtetdn * sp2 * sp2;
+    const double dtet = dtetdn * (sp2 * sp2);
     const double tetr1n = tnoonn + dtet;
     const double tetr1s = tnoons - dtet;
 

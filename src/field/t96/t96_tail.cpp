@@ -215,8 +215,8 @@ void TAILRC96(double SPS, double X, double Y, double Z, double& BXRC, double& BY
 
     const double y2 = Y * Y;
     const double wfac = Y / (y2 * y2 + 1.0e4);
-    const double w = wfac * Y * Y * Y;
-    const double ws = 4.0e4 * Y * wfac * wfac;
+    const double w = wfac * (y2 * Y);
+    const double ws = 4.0e4 * Y * (wfac * wfac);
     g.warp = G * SPS * w;
 
     g.xs = X * g.cps - Z * g.sps;
@@ -230,7 +230,7 @@ void TAILRC96(double SPS, double X, double Y, double Z, double& BXRC, double& BY
     g.dzsy = g.xs * Y * g.dpsrr + G * SPS * ws;
     g.dzsz = g.cps + g.xs * Z * g.dpsrr;
 
-    g.d = D0 + DELTADY * (Y / 20.0) * (Y / 20.0);
+    g.d = D0 + DELTADY * ((Y / 20.0) * (Y / 20.0));
     const double dddy = DELTADY * Y * 0.005;
     g.dzetas = std::sqrt(g.zs * g.zs + g.d * g.d);
     g.ddzetadx = g.zs * g.dzsx / g.dzetas;
