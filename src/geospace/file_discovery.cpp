@@ -22,6 +22,12 @@ std::string cut(std::string s) {
 // Text without trailing blanks, as a string.
 std::string trim(std::string_view s) { return std::string(trim_right(s)); }
 
+// A name as the file system gets it: without its leading blanks too.
+std::string fs(std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    return std::string(s);
+}
+
 // The last match of a directory search (the search returns the names in order), or "" when none;
 // false when the search itself failed.
 bool last_match(const std::string& pattern, std::string& found) {
@@ -56,7 +62,7 @@ void GET_DEFAULT_FNAMES(int32_t& exit_code) {
     const std::string dir =
         trim(cut(trim(rf.GEOSPACE_DIR.view()) + "/" + year_month(ut.YEAR, ut.MONTH, "-") + "/"));
     // A folder name holding a NUL (an unset folder argument) names no folder.
-    if (dir.find('\0') != std::string::npos || !folder_exists(dir + ".")) {
+    if (dir.find('\0') != std::string::npos || !folder_exists(fs(dir + "."))) {
         exit_code = 18;
         return;
     }
@@ -67,13 +73,13 @@ void GET_DEFAULT_FNAMES(int32_t& exit_code) {
     for (const auto& s : searches) {
         s.file->fill(' ');
         std::string found;
-        const bool ok = last_match(trim(cut(dir + s.prefix + date + "_v*.cdf")), found);
+        const bool ok = last_match(fs(trim(cut(dir + s.prefix + date + "_v*.cdf"))), found);
         if (!found.empty()) *s.file = cut(dir + found);
         if (!ok) exit_code = s.error_code;
     }
 
     const std::string dst = trim(cut(dir + "Dst" + year_month(ut.YEAR, ut.MONTH, "-") + ".txt"));
-    if (!file_exists(dst)) {
+    if (!file_exists(fs(dst))) {
         exit_code = 8;
         return;
     }

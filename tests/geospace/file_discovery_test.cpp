@@ -47,6 +47,12 @@ TEST(FileDiscovery, LastVersionByNameWins) {
     const Discovery d = discover(root + "   ");  // trailing blanks of the argument are not part of it
     EXPECT_EQ(d.imf, dir + "/ac_h0_mfi_20050307_v05.cdf");
     EXPECT_EQ(d.sw, dir + "/ac_h0_swe_20050307_v10.cdf");
+    // Nor do leading blanks reach the file system.
+    const Discovery lead = discover("  " + root);
+    EXPECT_EQ(lead.exit_code, 0);
+    EXPECT_EQ(lead.dst, dir + "/Dst2005-03.txt");
+    EXPECT_EQ(lead.imf, dir + "/ac_h0_mfi_20050307_v05.cdf");
+    EXPECT_EQ(lead.sw, dir + "/ac_h0_swe_20050307_v10.cdf");
 }
 
 TEST(FileDiscovery, MissingDataSetsTheExitCode) {
