@@ -76,9 +76,10 @@ void SM_MAGLON_MAGLAT(float XSM, float YSM, float ZSM, float R, float& XMAG, flo
     MLAT = float(90.0 - double(std::acos(CT)) * 180.0 / PI8);
 }
 
-// Reads SAT_MLON and PI8; sets the other triple.
+// Reads SAT_MLON and PI8; sets the other triple. Only the factor PI8 is double: the longitude
+// is divided by 180 in single precision.
 void MAG_MAGP(float& X, float& Y, float& Z, float& XP, float& YP, float& ZP, int32_t J) {
-    const float PHI = float(double(SAT_ORBIT_BLOCK.SAT_MLON) / 180.0 * TILT_PI_BLOCK.PI8);
+    const float PHI = float(double(SAT_ORBIT_BLOCK.SAT_MLON / 180.0f) * TILT_PI_BLOCK.PI8);
     const float C = std::cos(PHI), S = std::sin(PHI);
     if (J > 0) {
         const float X0 = X, Y0 = Y, Z0 = Z;

@@ -149,6 +149,25 @@ TEST(RotationsSatellite, MagpPutsTheSatelliteInTheXzPlane) {
     }
 }
 
+TEST(RotationsSatellite, MagpAngleDividesTheLongitudeInSinglePrecision) {
+    // At these longitudes a double-precision quotient by 180 gives another single-precision
+    // angle, and then another cosine and sine, in the last bit.
+    TILT_PI_BLOCK.PI8 = 3.141592653589793;
+    for (const float mlon : {9.3f, 37.0f, 100.1f}) {
+        SAT_ORBIT_BLOCK.SAT_MLON = mlon;
+        const float phi = float(double(mlon / 180.0f) * 3.141592653589793);
+        float x = 1.0f, y = 0.0f, z = 0.0f, xp, yp, zp;
+        MAG_MAGP(x, y, z, xp, yp, zp, 1);
+        EXPECT_EQ(xp, std::cos(phi)) << mlon;
+        EXPECT_EQ(yp, -std::sin(phi)) << mlon;
+        xp = 1.0f;
+        yp = 0.0f;
+        MAG_MAGP(x, y, z, xp, yp, zp, 0);
+        EXPECT_EQ(x, std::cos(phi)) << mlon;
+        EXPECT_EQ(y, std::sin(phi)) << mlon;
+    }
+}
+
 TEST(RotationsSatellite, PointAlongTheRay) {
     SAT_ORBIT_BLOCK.SAT_GSM(1) = 1.5f;
     SAT_ORBIT_BLOCK.SAT_GSM(2) = -2.0f;
