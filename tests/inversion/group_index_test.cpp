@@ -146,6 +146,7 @@ TEST(GroupIndex, GuardsReturnZero) {
         {"X beyond cut-off along the field", GXSUB, 0.5f, F, (F - FH) * F * 1.01f, FH, pi2},
         {"Z with F = FH", GZSUB, 0.5f, FH, 10.0f, FH, 0.5f},
         {"Z below upper hybrid", GZSUB, 0.5f, F, zlow, FH, std::asin(0.5f)},
+        {"Z at the upper hybrid across the field", GZSUB, 0.5f, 1.0f, 0.75f, 0.5f, 0.0f},  // X = 1 - Y^2
         {"Z at cut-off", GZSUB, 0.5f, F, (F + FH) * F, FH, 0.5f},
         {"Z at cut-off along the field", GZSUB, 0.5f, F, (F + FH) * F, FH, pi2},
         {"Zp along the field", GZSUBP, 0.5f, F, 1.2f * F * F, FH, pi2},

@@ -153,6 +153,16 @@ TEST(Kernels, ReflectionAboveBandIsIntegratedToTheEnd) {
     const double ref = H * (std::atanh(std::sqrt(1 - x0)) - std::atanh(std::sqrt(1 - x1)) +
                             c * (std::sqrt(1 - x0) - std::sqrt(1 - x1)));
     EXPECT_NEAR(-H * std::log(fe / fs) * SENSITIVITY_BLOCK.DPKX(1) / ref, 1.0, 1e-5);
+
+    // The same for a Z reflection beyond FEND; its group index has the opposite correction.
+    const float fz = 230.0f;
+    set_band(fs, fe, fh, kAlongField, 1);
+    SIKZFK(fz);
+    const double gz = double(fz) * (fz + fh), cz = -fh / (2.0 * (fz + fh));
+    const double z0 = double(fs) * fs / gz, z1 = double(fe) * fe / gz;
+    const double zref = H * (std::atanh(std::sqrt(1 - z0)) - std::atanh(std::sqrt(1 - z1)) +
+                             cz * (std::sqrt(1 - z0) - std::sqrt(1 - z1)));
+    EXPECT_NEAR(-H * std::log(fe / fs) * SENSITIVITY_BLOCK.DPKZ(1) / zref, 1.0, 1e-5);
 }
 
 // Group path of a general profile by the definition R' = integral of mu' ds, with
@@ -277,6 +287,34 @@ TEST(Kernels, BandKernelBetweenTwoFrequencies) {
     const double ref = H * (std::acosh(double(F) / fs) - std::acosh(double(F) / fm));
     EXPECT_NEAR(-H * std::log(fm / fs) * SENSITIVITY_BLOCK.DPKO(1) / ref, 1.0, 1e-5);
     EXPECT_EQ(SENSITIVITY_BLOCK.DPKO(2), 0.0f);
+    // F = FM is not below the band: the wave reflects at its top.
+    SIKOP(fs, fm, fm);
+    EXPECT_NEAR(-H * std::log(fm / fs) * SENSITIVITY_BLOCK.DPKO(1) / (H * std::acosh(double(fm) / fs)), 1.0, 1e-5);
+
+    // Several coefficients: the profile variable of each node runs from 0 at FM to 1 at FS.
+    // Reference: the group path F/sqrt(F^2 - fN^2) ds of the series s(fN) over the band.
+    PROFILE_MODEL_BLOCK.NCOEF = 3;
+    const double a[] = {-0.2, 0.05, -0.03};
+    const double L = std::log(double(fs) / fm);
+    auto s_of = [&](double fn) {
+        const double t = std::log(fn / fm) / L;
+        const double x = 2 * t - 1;  // T_0, T_1, T_2 at x, also just outside [-1, 1]
+        return t * (a[0] + a[1] * x + a[2] * (2 * x * x - 1));
+    };
+    const double Fo = 200.0;
+    const int m = 2000;  // Simpson in fN; the integrand is smooth for F above the band
+    auto integrand = [&](double fn) {
+        const double h = 1e-5 * fn;
+        return Fo / std::sqrt(Fo * Fo - fn * fn) * (s_of(fn + h) - s_of(fn - h)) / (2 * h);
+    };
+    double path = integrand(fs) + integrand(fm);
+    for (int i = 1; i < m; ++i) path += (i % 2 ? 4 : 2) * integrand(fs + (fm - fs) * double(i) / m);
+    path *= (fm - fs) / (3.0 * m);
+    const float Ff = float(Fo);
+    SIKOP(fs, fm, Ff);
+    double model = 0;
+    for (int j = 1; j <= 3; ++j) model += a[j - 1] * SENSITIVITY_BLOCK.DPKO(j);
+    EXPECT_NEAR(model / path, 1.0, 2e-5);
 }
 
 }  // namespace

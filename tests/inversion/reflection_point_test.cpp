@@ -187,6 +187,17 @@ TEST(ReflectionPoint, QuadratureNodesClampedAndNonPositiveFails) {
         EXPECT_NE(rc.TFH(2), -1.0f);
         for (int k = 3; k <= 16; ++k) EXPECT_EQ(rc.TFH(k), -1.0f) << k;
     }
+
+    // A profile that starts 0.2 RE along the path (s_E = 0.2 + s_of): a node below the band
+    // sits at the band's start, not on the series extrapolated towards the satellite.
+    set_path_and_profile();
+    EFFECT_PARAMETERS.RM_EFF += 0.2f;
+    for (int k = 1; k <= 16; ++k) fn2k(k) = 40.0f * 40.0f + 6000.0f * (k - 1);
+    fn2k(16) = 500.0f * 500.0f;
+    CAL_TFH_RI_H(fn2k);
+    EXPECT_NEAR(rc.TFH(1), fh_at(0.2), 2e-4);
+    EXPECT_NEAR(rc.TFH(5), fh_at(0.2 + s_of(std::sqrt(double(fn2k(5))))), 2e-4);
+    EXPECT_NEAR(rc.TFH(16), fh_at(0.2 + s_of(300.0)), 2e-4);
 }
 
 TEST(ReflectionPoint, ZResonanceCheckEndsAfterFirstPoint) {
