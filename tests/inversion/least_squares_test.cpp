@@ -84,6 +84,34 @@ TEST(Solver, SingularExit) {
     }
 }
 
+TEST(Solver, EqualPivotMagnitudesTakeTheFirstInRowThenColumnOrder) {
+    // Systems with several entries of the largest magnitude. Taking the first of them, row by
+    // row, gives the nearest floats of the exact solution here; taking the last one, or
+    // scanning column by column, rounds at least one unknown differently.
+    struct Case {
+        const char* what;
+        std::vector<std::vector<float>> rows;  // N rows of N coefficients and the right-hand side
+        std::vector<double> exact;
+    };
+    const Case cases[] = {
+        {"3 at (1,2) and -3 at (2,1)", {{0.5f, 3, -0.5f}, {-3, 1, 0.75f}}, {-11.0 / 38, -9.0 / 76}},
+        {"1 at (1,2) and (2,1)", {{0.25f, 1, 2}, {1, 0.25f, 1}}, {8.0 / 15, 28.0 / 15}},
+        {"3 at (2,2), (2,3) and -3 at (3,1)",
+         {{0.375f, 1, 2, 0.375f}, {0.25f, 3, 3, 3}, {-3, 2, 1, -0.75f}},
+         {27.0 / 23, 43.0 / 23, -89.0 / 92}},
+    };
+    for (const Case& c : cases) {
+        const int n = int(c.exact.size());
+        NormalMatrix C{};
+        for (int i = 1; i <= n; ++i)
+            for (int j = 1; j <= n + 1; ++j) C(i, j) = c.rows[i - 1][j - 1];
+        Vec<float, 10> av{};
+        float rm = 0;
+        EQUTN(C, n, av, 0.0f, rm);
+        for (int j = 1; j <= n; ++j) EXPECT_EQ(av(j), float(c.exact[j - 1])) << c.what << " x" << j;
+    }
+}
+
 TEST(NormalEquations, UsedPointsOfAllModes) {
     reset_blocks();
     ProfileModelBlock& p = PROFILE_MODEL_BLOCK;

@@ -73,6 +73,13 @@ TEST(TabulatedProfileFit, RecoversPowerSeriesUnderEndConstraint) {
     EXPECT_EQ(lines.size(), 19u);
     EXPECT_EQ(lines[6], "");
     EXPECT_EQ(lines[17], "");
+    // Rows of nine unknowns, the multiplier and the right-hand side; the last row is the
+    // constraint: ones, no multiplier, HALF_WIDTH1 - RM.
+    EXPECT_EQ(lines[7].size(), 99u);
+    std::string border;
+    for (int i = 0; i < 9; ++i) border += "    1.000";
+    EXPECT_EQ(lines[16], border + "    0.000   -0.900");
+    EXPECT_EQ(lines[18].size(), 81u);  // X(1..9)
 }
 
 TEST(TabulatedProfileFit, TwoTermsRecoveredAndMissingFileLeavesModel) {
