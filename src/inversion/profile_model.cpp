@@ -188,7 +188,7 @@ namespace {
 // Kept rows of the smoothing pass persist, as every routine's working values do.
 float smooth_dist[500];
 float smooth_fn[500];
-float smooth_sums[5];
+float smooth_sums[8];  // n, sum x^1..x^4, sum y, x y, x^2 y of a quadratic fit y(x)
 }  // namespace
 
 // Reads INPUT_FILE and its ".PRO" file; sets OUT_FILE, LSHELL and INV_LAT. The fit it begins
@@ -216,11 +216,15 @@ void SMOOTH_PROFILE() {
     for (float& s : smooth_sums) s = 0.0f;
     if (kept > 0) {
         const float x = smooth_dist[0];
+        const float y = smooth_fn[0];
         smooth_sums[0] = smooth_sums[0] + 1.0f;
         smooth_sums[1] = smooth_sums[1] + x;
         smooth_sums[2] = smooth_sums[2] + x * x;
-        smooth_sums[3] = smooth_sums[3] + smooth_fn[0];
-        smooth_sums[4] = smooth_sums[4] + x * smooth_fn[0];
+        smooth_sums[3] = smooth_sums[3] + x * x * x;
+        smooth_sums[4] = smooth_sums[4] + x * x * x * x;
+        smooth_sums[5] = smooth_sums[5] + y;
+        smooth_sums[6] = smooth_sums[6] + x * y;
+        smooth_sums[7] = smooth_sums[7] + x * x * y;
     }
 }
 
