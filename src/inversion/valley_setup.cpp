@@ -120,9 +120,12 @@ void FSTART_GRADIENT(float& DR_DFN2_OUT) {
     }
     float h = 5.0f;
     while (h > 0.1f * span) h = h / 2.0f;
-    // The central differences reach down to fN^2 = FSTART2 - h: a start below sqrt(h) kHz
-    // takes smaller steps instead of leaving the plasma.
-    while (h > p.FSTART2) h = h / 2.0f;
+    // The central differences reach down to fN^2 = FSTART2 - h: a start at or below sqrt(h)
+    // kHz takes smaller steps instead of reaching fN = 0, where the profile's logarithmic
+    // variable ends, and keeps that lowest point at half the start's fN^2 at least.
+    if (h >= p.FSTART2) {
+        while (h > 0.5f * p.FSTART2) h = h / 2.0f;
+    }
 
     const float f_ext = std::sqrt(p.FSTART2 - h);
     Vec<float, 10> a_ext = p.A;

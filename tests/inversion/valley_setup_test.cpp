@@ -93,6 +93,21 @@ TEST(StartGradient, GeneralProfiles) {
     }
 }
 
+// A start at or below sqrt(5) kHz, where the widest step would reach fN = 0 (the end of the
+// profile's logarithmic variable) or below: the steps shrink and the gradient stays right.
+TEST(StartGradient, LowStartsKeepTheStepsInsideThePlasma) {
+    const float H = 0.5f;
+    for (float fstart2 : {5.0f, 4.99f, 2.5f, 1.25f, 0.3f}) {
+        SCOPED_TRACE(fstart2);
+        set_exponential_profile(std::sqrt(fstart2), 120.0f, H);
+        PROFILE_MODEL_BLOCK.FSTART2 = fstart2;
+        float dr = 0.0f;
+        FSTART_GRADIENT(dr);
+        const double expected = H / (2.0 * fstart2);
+        EXPECT_NEAR(dr, expected, 1e-2 * expected);
+    }
+}
+
 // A profile that does not rise above its start (a failed first fit) has no gradient; the
 // halving of the step would never end on it.
 TEST(StartGradient, NoSpanGivesZero) {
