@@ -42,7 +42,12 @@ float side_contribution(GroupIndex ug_of, float F, float half_width, float fvs_s
     }
     for (int k = 1; k <= 16; ++k) {
         float fn2 = fvs_sq - (fvs_sq - v.FVM_SQ) * GL16_NODES_SQ(k);
-        if (fn2 <= v.FVM_SQ) fn2 = v.FVM_SQ + 0.0001f;  // keeps ds/d(fN^2) finite at the bottom
+        if (fn2 <= v.FVM_SQ) {
+            // Keeps ds/d(fN^2) finite at the bottom; above about 2048 kHz^2 the step is lost
+            // to rounding and the next number up has to serve.
+            fn2 = v.FVM_SQ + 0.0001f;
+            if (fn2 == v.FVM_SQ) fn2 = std::nextafter(v.FVM_SQ, std::numeric_limits<float>::infinity());
+        }
         const float s =
             v.VALLEY_S0 + side * (half_width * std::pow((fn2 - v.FVM_SQ) / (fvs_sq - v.FVM_SQ), v.VALLEY_EXP_INV));
         float fh = 0.0f;

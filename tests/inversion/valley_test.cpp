@@ -218,6 +218,29 @@ TEST_F(ValleyContribution, EmptyValleyWindowAndFloor) {
     }
 }
 
+// A side only a few thousandths of a kHz^2 deep at a bottom of 60 kHz: the outermost node
+// falls on the bottom, and the step above it is smaller than the spacing of numbers there.
+// The contribution stays a number near that of a flat side.
+TEST_F(ValleyContribution, ShallowSideAtADeepBottomStaysFinite) {
+    fill_path(400, [](float) { return 20.0f; });
+    PROFILE_MODEL_BLOCK.FXSTART = 100.0f;
+    const float f = 150.0f;
+    set_valley(0.3f, 60.0f, 0.5f, 60.0f, 60.0f);
+    float flat = 0.0f;
+    CAL_PCX_VALLEY(f, flat);
+    for (float depth : {0.005f, 0.0005f}) {
+        SCOPED_TRACE(depth);
+        for (int side = 1; side <= 2; ++side) {
+            set_valley(0.3f, 60.0f, 0.5f, 60.0f, 60.0f);
+            (side == 1 ? VALLEY_BLOCK.FVS1_SQ : VALLEY_BLOCK.FVS2_SQ) += depth;
+            float p = 0.0f;
+            CAL_PCX_VALLEY(f, p);
+            EXPECT_TRUE(std::isfinite(p)) << side;
+            EXPECT_NEAR(p, flat, 0.15f * flat) << side;
+        }
+    }
+}
+
 // A side of zero half-width adds nothing: the far side alone.
 TEST_F(ValleyContribution, ZeroHalfWidthSideAddsNothing) {
     fill_path(400, [](float) { return 100.0f; });
