@@ -160,14 +160,14 @@ bool first_step_ok(int dir, double c) {
     return along ? c >= 0.0 : c <= 0.0;
 }
 
-// The tracing of one direction, as both tracers do it. on_point is told each point stored
-// (index, distance, point, FCE); it returns false to end the direction. Returns the number
-// of points stored.
+// The tracing of one direction, as both tracers do it, with the first step h0. on_point is
+// told each point stored (index, distance, point, FCE); it returns false to end the
+// direction. Returns the number of points stored.
 template <class OnPoint>
-int trace_one_direction(int dir, bool keep_meridian, OnPoint on_point) {
+int trace_one_direction(int dir, bool keep_meridian, OnPoint on_point, double h0 = kStep) {
     const auto& rg = SAT_RAY_GEOMETRY;
     const auto& path = RAY_PATH_TABLE;
-    double h = kStep;
+    double h = h0;
     bool checked = false;
     int i = 0;
 restart:
@@ -422,12 +422,18 @@ void FHRI_FIELD_LINEP() {
         if (imax == 1 || imax == n) {
             // The path does not reach the apex: follow the line the other way from the
             // satellite up to the magnetic equator; the last distance there is the L shell.
+            // Without a duct mode no direction check turns the first step, so the way back
+            // must start against the path's own first step.
             const bool north = so.SAT_MLAT >= 0.0f;
-            trace_one_direction(2, true, [&](int, double, const LinePoint& lp, double) {
-                if ((lp.mlat >= 0.0f) != north) return false;
-                lshell = std::sqrt(lp.mag[0] * lp.mag[0] + lp.mag[1] * lp.mag[1] + lp.mag[2] * lp.mag[2]);
-                return true;
-            });
+            const bool ducted = rc.DUCT_MODE == 1 || rc.DUCT_MODE == 2;
+            trace_one_direction(
+                2, true,
+                [&](int, double, const LinePoint& lp, double) {
+                    if ((lp.mlat >= 0.0f) != north) return false;
+                    lshell = std::sqrt(lp.mag[0] * lp.mag[0] + lp.mag[1] * lp.mag[1] + lp.mag[2] * lp.mag[2]);
+                    return true;
+                },
+                ducted ? kStep : -kStep);
         }
         lshell = float(nint(lshell * 1000.0f)) / 1000.0f;
     }

@@ -354,6 +354,22 @@ TEST(FieldLine, MeridianTracerStaysInTheSatellitesMeridian) {
     EXPECT_EQ(SAT_ORBIT_BLOCK.INV_LAT, (lat1 + lat2) * 0.5f);
 }
 
+TEST(FieldLine, MeridianTracerWithoutDuctModeSeeksTheApexTheOtherWay) {
+    // Without a duct mode the path runs along +B, down to the foot below a northern
+    // satellite; the L shell must come from the way up, not from that path again.
+    place_satellite(-1.5f, 0.5f, 2.5f);
+    ASSERT_EQ(RUN_CONTROL_BLOCK.DUCT_MODE, 1);
+    FHRI_FIELD_LINE();
+    const float lshell = SAT_ORBIT_BLOCK.LSHELL;
+    ASSERT_GT(lshell, SAT_ORBIT_BLOCK.RSAT + 0.5f);
+    EXPECT_LT(lshell, 10.0f);
+    RUN_CONTROL_BLOCK.DUCT_MODE = 0;
+    FHRI_FIELD_LINEP();
+    const auto& path = RAY_PATH_TABLE;
+    EXPECT_GT(path.PATH_MLAT(path.NFL) * SAT_ORBIT_BLOCK.SAT_MLAT, 0.0f);
+    EXPECT_NEAR(SAT_ORBIT_BLOCK.LSHELL, lshell, 0.02);
+}
+
 // The ".FDL" rows of direction 2 for a synthetic line whose row i lies at distance i.
 std::vector<int> fdl_rows(int n1, int n2, int imax) {
     InTempDir tmp("fdl");
