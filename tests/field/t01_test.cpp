@@ -618,6 +618,24 @@ TEST(T01Model, OutsideWithoutTransverseImfIsMinusTheModelDipole) {
     EXPECT_EQ(f.total.z, -qz);
 }
 
+// A weak ring current (|Dst*| under 20 nT) keeps the size it has at 20 nT; a strong one grows
+// inward. At Pdyn = 2 nPa the pressure scale is exactly 1.
+TEST(T01Model, RingCurrentScalesStayFixedBelow20nT) {
+    auto scales_at = [](double dst) {
+        ExtallFields f;
+        EXTALL(0, 0, 0, 0, T01_PARAMS, 43, 2.0, dst, kBy, kBz, kG1, kG2, 0.2, 5, 2, 1, f);
+        return std::pair{T01_RC_PARAMS.SC_SY, T01_RC_PARAMS.SC_PR};
+    };
+    for (double dst : {-19.9, -5.0, 0.0, 12.0, 20.0, -20.0}) {
+        const auto [sy, pr] = scales_at(dst);
+        EXPECT_EQ(sy, T01_PARAMS(30)) << "Dst* " << dst;
+        EXPECT_EQ(pr, T01_PARAMS(32)) << "Dst* " << dst;
+    }
+    const auto [sy, pr] = scales_at(-80.0);
+    EXPECT_LT(sy, T01_PARAMS(30) * 0.96);
+    EXPECT_LT(pr, T01_PARAMS(32) * 0.75);
+}
+
 // The near-axis linear forms of the ring current leave a small step across sin(theta) = 0.01
 // of the solar-magnetic axis; its size is that of the published model (BX steps by 0.25 nT at
 // r = 2, where |B| is about 62 nT, 0.16 at r = 3, 0.06 at r = 5, against at most 0.003 nT
