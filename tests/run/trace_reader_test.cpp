@@ -305,6 +305,34 @@ TEST(TraceReader, FceActual) {
     }
 }
 
+// Inside an inversion section a "* TRACES END" line is still copied, while an "FCE ACTUAL" line
+// and a "* SESSION END" line are dropped; only lines that get past the section become LASTLINE.
+TEST(TraceReader, ClosingPartTestsApplyInOrder) {
+    const Lines traces = {pt(100, 1), "*", "* TRACES END"};
+    const Lines closing = {"note 1",
+                           "",
+                           "* INVERSIONS START",
+                           "* TRACES END again",
+                           "FCE ACTUAL:  99.0",
+                           "* SESSION END inside",
+                           "* INVERSIONS END",
+                           "FCE ACTUAL:  12.0",
+                           "* SESSION END 1"};
+    const Lines out = read_lines_of(cat(cat(header(), traces), closing));
+    EXPECT_EQ(RC.TRACE_READ_STATUS, 0);
+    EXPECT_EQ(RC.FCE_ACTUAL, 12.0f);
+    EXPECT_EQ(TB.LASTLINE.trimmed(), "* SESSION END 1");
+    EXPECT_EQ(out, cat(cat(header(), traces), {"note 1", "* TRACES END again", "FCE ACTUAL:  12.0"}));
+
+    // An unpaired section start: the file ends in the closing part, and LASTLINE is the last
+    // line before the section.
+    const Lines unpaired = {"note 2", "* INVERSIONS", "FCE ACTUAL:  99.0", "* SESSION END"};
+    read_lines_of(cat(cat(header(), traces), unpaired));
+    EXPECT_EQ(RC.TRACE_READ_STATUS, 1);
+    EXPECT_EQ(RC.FCE_ACTUAL, -9999.0f);
+    EXPECT_EQ(TB.LASTLINE.trimmed(), "note 2");
+}
+
 TEST(TraceReader, OrderOfTwoTraces) {
     struct Case {
         const char* what;
