@@ -169,33 +169,54 @@ double mean_range_in_band(const Trace& t, double lo, double hi) {
 // shaped as the program models it: density rising as the square of the distance from its bottom
 // at the weakest field, meeting the first trace's profile at the satellite and the second
 // trace's profile at the far edge with equal slopes.
-TEST(SimulatedValley, TwoTracesAcrossTheEquator) {
+Observation valley_observation() {
     Observation obs;
     obs.mlat_deg = 12.0;
     obs.r = 4.0 * std::pow(std::cos(12.0 * M_PI / 180.0), 2);
+    return obs;
+}
+
+struct ValleySounding {
+    const Observation obs = valley_observation();
     const Satellite sat = place_satellite(obs);
-    ASSERT_TRUE(sat.north);
     const ImageDipoleField field{sat.psi, true};
-    const FieldLine near_line(field, sat.gsm, +1), far_line(field, sat.gsm, -1);
-    auto fh1 = [&](double s) { return 0.028 * near_line.strength(s); };
-    auto fh2 = [&](double s) { return 0.028 * far_line.strength(s); };
-
+    const FieldLine near_line{field, sat.gsm, +1}, far_line{field, sat.gsm, -1};
     const double fn0 = 100.0, h1 = 1.6, ratio = 3.0;
-    const Medium m1{exponential_profile(fn0, h1), fh1, near_line.length(), {}};
-    const double fx_sat = x_cutoff(fn0 * fn0, fh1(0.0));
-
+    Medium m1, m2;
     Valley v;
-    v.s0 = far_line.weakest_field_distance();
-    v.hw2 = 0.6;
-    v.fvs1_2 = fn0 * fn0;
-    v.fvm2 = v.fvs1_2 - 0.5 * v.s0 * (2.0 * fn0 * fn0 / h1);  // the first profile's slope at the satellite
-    v.fvs2_2 = fx_sat * (fx_sat - fh2(v.width()));            // the satellite's X cut-off again
-    const Medium m2{[v](double s) { return v.fn2(s); }, fh2, far_line.length(), {v.s0, v.width()}};
+    Trace t1, t2;
 
-    const double s_end1 = h1 * std::log(ratio);
-    const double s_end2 = distance_of(m2.fn2, ratio * ratio * v.fvs2_2, v.width(), far_line.length());
-    const Trace t1 = simulate_trace(m1, echo_frequencies(fx_sat, x_cutoff(m1.fn2(s_end1), fh1(s_end1)), 40));
-    const Trace t2 = simulate_trace(m2, echo_frequencies(fx_sat, x_cutoff(m2.fn2(s_end2), fh2(s_end2)), 40));
+    ValleySounding() {
+        auto fh1 = [this](double s) { return 0.028 * near_line.strength(s); };
+        auto fh2 = [this](double s) { return 0.028 * far_line.strength(s); };
+        m1 = Medium{exponential_profile(fn0, h1), fh1, near_line.length(), {}};
+        const double fx_sat = x_cutoff(fn0 * fn0, fh1(0.0));
+        v.s0 = far_line.weakest_field_distance();
+        v.hw2 = 0.6;
+        v.fvs1_2 = fn0 * fn0;
+        v.fvm2 = v.fvs1_2 - 0.5 * v.s0 * (2.0 * fn0 * fn0 / h1);  // the first profile's slope at the satellite
+        v.fvs2_2 = fx_sat * (fx_sat - fh2(v.width()));            // the satellite's X cut-off again
+        const Valley valley = v;
+        m2 = Medium{[valley](double s) { return valley.fn2(s); }, fh2, far_line.length(), {v.s0, v.width()}};
+        const double s_end1 = h1 * std::log(ratio);
+        const double s_end2 = distance_of(m2.fn2, ratio * ratio * v.fvs2_2, v.width(), far_line.length());
+        t1 = simulate_trace(m1, echo_frequencies(fx_sat, x_cutoff(m1.fn2(s_end1), fh1(s_end1)), 40));
+        t2 = simulate_trace(m2, echo_frequencies(fx_sat, x_cutoff(m2.fn2(s_end2), fh2(s_end2)), 40));
+    }
+};
+
+TEST(SimulatedValley, TwoTracesAcrossTheEquator) {
+    const ValleySounding vs;
+    ASSERT_TRUE(vs.sat.north);
+    const Observation& obs = vs.obs;
+    const Satellite& sat = vs.sat;
+    const FieldLine& near_line = vs.near_line;
+    const FieldLine& far_line = vs.far_line;
+    const Medium& m1 = vs.m1;
+    const Medium& m2 = vs.m2;
+    const Valley& v = vs.v;
+    const Trace& t1 = vs.t1;
+    const Trace& t2 = vs.t2;
     // The reader takes the trace of smaller mean range over the common band as trace 1.
     const double lo = t1.f.front(), hi = std::min(t1.f.back(), t2.f.back());
     ASSERT_LT(mean_range_in_band(t1, lo, hi), mean_range_in_band(t2, lo, hi));
@@ -233,29 +254,8 @@ TEST(SimulatedValley, TwoTracesAcrossTheEquator) {
 // at the date of the example's geospace data. Run on purpose only:
 //   test_forward --gtest_also_run_disabled_tests --gtest_filter='*WriteExampleSounding'
 TEST(SimulatedValley, DISABLED_WriteExampleSounding) {
-    Observation obs;
-    obs.mlat_deg = 12.0;
-    obs.r = 4.0 * std::pow(std::cos(12.0 * M_PI / 180.0), 2);
-    const Satellite sat = place_satellite(obs);
-    const ImageDipoleField field{sat.psi, true};
-    const FieldLine near_line(field, sat.gsm, +1), far_line(field, sat.gsm, -1);
-    auto fh1 = [&](double s) { return 0.028 * near_line.strength(s); };
-    auto fh2 = [&](double s) { return 0.028 * far_line.strength(s); };
-    const double fn0 = 100.0, h1 = 1.6, ratio = 3.0;
-    const Medium m1{exponential_profile(fn0, h1), fh1, near_line.length(), {}};
-    const double fx_sat = x_cutoff(fn0 * fn0, fh1(0.0));
-    Valley v;
-    v.s0 = far_line.weakest_field_distance();
-    v.hw2 = 0.6;
-    v.fvs1_2 = fn0 * fn0;
-    v.fvm2 = v.fvs1_2 - 0.5 * v.s0 * (2.0 * fn0 * fn0 / h1);
-    v.fvs2_2 = fx_sat * (fx_sat - fh2(v.width()));
-    const Medium m2{[v](double s) { return v.fn2(s); }, fh2, far_line.length(), {v.s0, v.width()}};
-    const double s_end1 = h1 * std::log(ratio);
-    const double s_end2 = distance_of(m2.fn2, ratio * ratio * v.fvs2_2, v.width(), far_line.length());
-    const Trace t1 = simulate_trace(m1, echo_frequencies(fx_sat, x_cutoff(m1.fn2(s_end1), fh1(s_end1)), 40));
-    const Trace t2 = simulate_trace(m2, echo_frequencies(fx_sat, x_cutoff(m2.fn2(s_end2), fh2(s_end2)), 40));
-    test::write_file(std::string(ZYR_SOURCE_DIR) + "/examples/EXAMPLE.RSI", trace_file(sat, {t1, t2}));
+    const ValleySounding vs;
+    test::write_file(std::string(ZYR_SOURCE_DIR) + "/examples/EXAMPLE.RSI", trace_file(vs.sat, {vs.t1, vs.t2}));
 }
 
 }  // namespace
