@@ -30,6 +30,24 @@ std::string profile_row(float r, float f) {
                10.0f, f, 123.0f);
 }
 
+// Clears the model and the valley (bottom at 0.1 RE, 20 kHz) and returns a "TEMP.PRO" text:
+// its header (ncoef, FVM, FEND = 100, RS = 0, RM = 1) and rows of R - RM = x1 t + x2 t^2 from
+// 21 kHz up in steps of step.
+constexpr float kRm = 1.0f, kX1 = -0.6f, kX2 = -0.3f;
+std::string two_term_profile_text(int ncoef, float step) {
+    PROFILE_MODEL_BLOCK = {};
+    VALLEY_BLOCK = {};
+    VALLEY_BLOCK.HALF_WIDTH1 = 0.1f;
+    VALLEY_BLOCK.FVM = 20.0f;
+    const float fend = 100.0f;
+    std::string text = fmt("(I4,4F12.6)", ncoef, 20.0f, fend, 0.0f, kRm) + "\n";
+    for (float f = 21.0f; f < 100.0f; f += step) {
+        const float t = std::log(f / fend) / std::log(20.0f / fend);
+        text += profile_row(kRm + kX1 * t + kX2 * t * t, f) + "\n";
+    }
+    return text;
+}
+
 TEST(GroupIndexTable, WritesThirtyOneRowsAlongTheField) {
     InTempDir tmp;
     CHECK_GROUP_INDEX();
@@ -45,17 +63,9 @@ TEST(GroupIndexTable, WritesThirtyOneRowsAlongTheField) {
 
 TEST(TabulatedProfileFit, RecoversPowerSeriesUnderEndConstraint) {
     InTempDir tmp;
-    PROFILE_MODEL_BLOCK = {};
-    VALLEY_BLOCK = {};
-    VALLEY_BLOCK.HALF_WIDTH1 = 0.1f;
-    VALLEY_BLOCK.FVM = 20.0f;
     // R - RM = x1 t + x2 t^2 with x1 + x2 = HALF_WIDTH1 - RM.
-    const float rm = 1.0f, fend = 100.0f, x1 = -0.6f, x2 = -0.3f;
-    std::string text = fmt("(I4,4F12.6)", 12, 20.0f, fend, 0.0f, rm) + "\n";
-    for (float f = 21.0f; f < 100.0f; f += 2.5f) {
-        const float t = std::log(f / fend) / std::log(20.0f / fend);
-        text += profile_row(rm + x1 * t + x2 * t * t, f) + "\n";
-    }
+    const float rm = kRm;
+    std::string text = two_term_profile_text(12, 2.5f);
     text += profile_row(0.05f, 20.0f) + "\n";  // inside the valley: skipped
     test::write_file("TEMP.PRO", text);
 
@@ -85,17 +95,8 @@ TEST(TabulatedProfileFit, RecoversPowerSeriesUnderEndConstraint) {
 TEST(TabulatedProfileFit, TwoTermsRecoveredAndMissingFileLeavesModel) {
     {
         InTempDir tmp;
-        PROFILE_MODEL_BLOCK = {};
-        VALLEY_BLOCK = {};
-        VALLEY_BLOCK.HALF_WIDTH1 = 0.1f;
-        VALLEY_BLOCK.FVM = 20.0f;
-        const float rm = 1.0f, fend = 100.0f, x1 = -0.6f, x2 = -0.3f;
-        std::string text = fmt("(I4,4F12.6)", 2, 20.0f, fend, 0.0f, rm) + "\n";
-        for (float f = 21.0f; f < 100.0f; f += 1.5f) {
-            const float t = std::log(f / fend) / std::log(20.0f / fend);
-            text += profile_row(rm + x1 * t + x2 * t * t, f) + "\n";
-        }
-        test::write_file("TEMP.PRO", text);
+        const float x1 = kX1, x2 = kX2;
+        test::write_file("TEMP.PRO", two_term_profile_text(2, 1.5f));
         FIT_PROFILE();
         EXPECT_NEAR(PROFILE_MODEL_BLOCK.A(1), x1, 5e-3f);
         EXPECT_NEAR(PROFILE_MODEL_BLOCK.A(2), x2, 5e-3f);
