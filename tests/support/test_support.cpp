@@ -5,9 +5,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 namespace zyr::test {
 
@@ -57,6 +60,33 @@ static std::string slurp(const std::string& path) {
     return s;
 }
 
+// With ZYR_SNAPSHOT_DIR set, every run's folder is copied there (per test, per run), with
+// the scratch-folder names masked, so that two builds' written files can be compared byte
+// for byte with diff -r.
+static void snapshot_run(const std::string& dir, const RunResult& r) {
+    const char* root = std::getenv("ZYR_SNAPSHOT_DIR");
+    if (!root || !*root) return;
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string test = info ? std::string(info->test_suite_name()) + "." + info->name() : "none";
+    static std::string last_test;
+    static int count = 0;
+    count = test == last_test ? count + 1 : 1;
+    last_test = test;
+    const fs::path dest = fs::path(root) / test / std::to_string(count);
+    fs::create_directories(dest);
+    static const std::regex tmp_name(R"(/tmp/zyr_[A-Za-z0-9_]*_[A-Za-z0-9]{6})");
+    auto mask = [](const std::string& s) { return std::regex_replace(s, tmp_name, "<TMP>"); };
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        const fs::path rel = fs::relative(it->path(), dir, ec);
+        fs::create_directories((dest / rel).parent_path(), ec);
+        write_file((dest / rel).string(), mask(read_file(it->path().string())));
+    }
+    write_file((dest / ".status").string(), std::to_string(r.status) + "\n" + mask(r.out) + mask(r.err));
+}
+
 RunResult run_program(const std::string& dir, const std::vector<std::string>& args) {
     RunResult r;
     std::string out = dir + "/.stdout", err = dir + "/.stderr";
@@ -79,6 +109,7 @@ RunResult run_program(const std::string& dir, const std::vector<std::string>& ar
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
     r.out = slurp(out);
     r.err = slurp(err);
+    snapshot_run(dir, r);
     return r;
 }
 
