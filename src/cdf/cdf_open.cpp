@@ -6,6 +6,7 @@
 #include <new>
 
 #include "cdf/cdf_file.h"
+#include "platform/platform.h"
 
 namespace zyr::cdf {
 
@@ -303,7 +304,7 @@ long CDF_open(std::string_view path, CdfId& id) {
     id = nullptr;
     while (!path.empty() && path.back() == ' ') path.remove_suffix(1);
     if (path.empty()) return CDF_NO_SUCH_FILE;
-    std::FILE* fp = std::fopen(std::string(path).c_str(), "rb");
+    std::FILE* fp = open_regular_file(std::string(path));
     if (!fp) return CDF_NO_SUCH_FILE;
     auto f = std::make_unique<CdfFile>();
     long st = CDF_OK;

@@ -1,6 +1,7 @@
 #include "common/textfile.h"
 
 #include <cstdio>
+#include <sys/stat.h>
 
 #include "platform/platform.h"
 
@@ -17,12 +18,10 @@ bool TextFile::open(std::string_view name, Mode mode) {
     close();
     name_ = file_system_name(name);
     if (name_.empty()) return false;
-    // A folder is no text file: the C library would open it for reading and report only an
-    // empty file, where the program must see a file that cannot be opened.
-    if (mode != Mode::Replace && folder_exists(name_)) return false;
     switch (mode) {
     case Mode::MustExist:
-        f_ = std::fopen(name_.c_str(), "rb");
+        // Only a regular file is read: a folder, FIFO, device or socket cannot be opened.
+        f_ = open_regular_file(name_);
         reading_ = true;
         break;
     case Mode::Replace:
@@ -30,9 +29,13 @@ bool TextFile::open(std::string_view name, Mode mode) {
         reading_ = false;
         break;
     case Mode::CreateOrOpen:
-        f_ = std::fopen(name_.c_str(), "rb");
+        f_ = open_regular_file(name_);
         reading_ = true;
         if (!f_) {
+            // Only a name that does not exist yet is created; anything else that could not be
+            // read (a folder, FIFO, device, unreadable file) is not opened at all.
+            struct stat st;
+            if (::lstat(name_.c_str(), &st) == 0) return false;
             f_ = std::fopen(name_.c_str(), "wb");
             reading_ = false;
         }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,6 +55,23 @@ bool file_exists(std::string_view name) {
     struct stat st;
     std::string n(name);
     return ::stat(n.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::FILE* open_regular_file(const std::string& name) {
+    // Non-blocking, so that opening a FIFO without a writer returns at once; the mode is
+    // checked on the open descriptor, so the file cannot be swapped between test and open.
+    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (!f) ::close(fd);
+    return f;
 }
 
 bool folder_exists(std::string_view name) {

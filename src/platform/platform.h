@@ -1,6 +1,7 @@
 // What the operating system provides to the program: arguments, the current folder, path
 // parts, file and folder tests, wildcard search, the console and the process status.
 #pragma once
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,11 @@ int split_path(std::string_view path, FText<2>& drive, FText<256>& dir, FText<25
                FText<10>& ext);
 
 bool file_exists(std::string_view name);
+
+// Opens a file for reading only when it is a regular file (after following links): a FIFO,
+// a device, a socket or a folder would block, spin or read as endless data. The open itself
+// never blocks. Returns nullptr when the file is missing, unreadable or not a regular file.
+std::FILE* open_regular_file(const std::string& name);
 bool folder_exists(std::string_view name);
 
 // Directory search by a wildcard pattern ("*" and "?" in the name part only), in name order.
