@@ -24,6 +24,7 @@ public:
     // Opens the file by name (leading and trailing blanks removed). Returns true on success.
     bool open(std::string_view name, Mode mode);
     bool is_open() const { return f_ != nullptr; }
+    std::FILE* stream() const { return f_; }
     const std::string& name() const { return name_; }
 
     // Writes one record ("\n" appended). A record holding '\n' writes several lines.
@@ -34,18 +35,40 @@ public:
     void blank() { write(std::string_view()); }
 
     // Reads the next line: at most 256 characters are kept (the rest of a longer line is
-    // skipped), one trailing "\r" is removed. Returns false at the end of the file.
-    bool read_line(std::string& line);
+    // skipped), one trailing "\r" is removed. Returns false at the end of the file. With cut
+    // given, it tells whether anything but blanks was skipped.
+    bool read_line(std::string& line, bool* cut = nullptr);
 
+    // Closes the file; a write the close cannot complete counts as a failed write.
     void close();
     // Closes and deletes the file.
     void close_delete();
+    // Writes out what is buffered; false (and the failure recorded) when that fails.
+    bool flush();
 
 private:
+    void write_failed();
+
     std::FILE* f_ = nullptr;
     std::string name_;
     bool reading_ = false;
+    bool failed_ = false;  // a write of this file failed; reported once
 };
+
+// A file that fails to be written, or a file the run must write that cannot be created, is
+// recorded: one line on standard error names it, and the run ends with status 1. Returns
+// nothing; the run goes on where it can.
+void record_file_failure(const std::string& what);
+bool file_failure_recorded();
+// Flushes and closes every text file still open; failures are recorded.
+void close_all_text_files();
+
+// Identity of the input file being processed: no file is opened for writing over it, by
+// whatever name or link. Cleared by forget_protected_input().
+void protect_input(std::FILE* input);
+void forget_protected_input();
+// True when the named file exists and is the protected input.
+bool is_protected_input(const std::string& name);
 
 // Longest line the program keeps from a text file.
 constexpr int kLineLength = 256;

@@ -3,7 +3,9 @@
 // frame (MAGP) and evaluating the field in GSM.
 #include "inversion/field_line.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "common/blocks_inversion.h"
@@ -232,7 +234,7 @@ void write_path_rows(TextFile& f) {
 
 bool open_listing(TextFile& f, const std::string& name) {
     if (f.open(name, TextFile::Mode::Replace)) return true;
-    error_line("ZYR_NH: cannot write the listing file " + name);
+    record_file_failure("cannot write the listing file " + name + ": " + std::strerror(errno));
     return false;
 }
 

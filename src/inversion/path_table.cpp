@@ -2,7 +2,9 @@
 // the angle RI and the position at a distance along the path.
 #include "inversion/path_table.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 #include "common/blocks_inversion.h"
 #include "common/blocks_run.h"
@@ -42,7 +44,7 @@ void write_ray_path_listing() {
     const auto& path = RAY_PATH_TABLE;
     TextFile f;
     if (!f.open("fHRI_RAY.DAT", TextFile::Mode::Replace)) {
-        error_line("ZYR_NH: cannot write the listing file fHRI_RAY.DAT");
+        record_file_failure(std::string("cannot write the listing file fHRI_RAY.DAT: ") + std::strerror(errno));
         return;
     }
     f.writef("(A)", "K,R_RAY(K),GEOCENTRIC_DIS,MAGLON,MAGLAT,fH,BK");

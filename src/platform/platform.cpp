@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +25,11 @@ int argument_count() { return g_argc > 0 ? g_argc - 1 : 0; }
 void get_argument(int i, FText<256>& arg) {
     if (i >= 1 && i < g_argc && g_argv && g_argv[i]) arg.set(g_argv[i]);
     else arg.set("");
+}
+
+int argument_length(int i) {
+    if (i < 1 || i >= g_argc || !g_argv || !g_argv[i]) return 0;
+    return int(trim_right(std::string_view(g_argv[i])).size());
 }
 
 int current_folder(FText<100>& dir) {
@@ -117,6 +124,20 @@ DirSearch::Result DirSearch::next(std::string& name) {
     if (pos_ >= matches_.size()) return End;
     name = matches_[pos_++];
     return Found;
+}
+
+bool lock_current_folder(std::string& folder) {
+    std::error_code ec;
+    folder = std::filesystem::current_path(ec).string();
+    if (ec) folder = ".";
+    // The lock is held by an open descriptor of the folder itself, so no lock file is left
+    // behind; it goes with the process, however the process ends.
+    const int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return true;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;  // kept open until the process ends
+    const bool held_elsewhere = errno == EWOULDBLOCK;
+    ::close(fd);
+    return !held_elsewhere;
 }
 
 void console_line(std::string_view text) {

@@ -15,6 +15,8 @@ void set_arguments(int argc, char** argv);
 int argument_count();
 // Argument i (1-based), cut or blank-filled to 256 characters.
 void get_argument(int i, FText<256>& arg);
+// Length of argument i without its trailing blanks, however long (0 when there is none).
+int argument_length(int i);
 
 // Current folder, blank-filled; returns its length, or 0 (text all blanks) when it does not
 // fit in 100 characters or cannot be found.
@@ -45,6 +47,11 @@ private:
     size_t pos_ = 0;
 };
 bool wildcard_match(std::string_view pattern, std::string_view name);
+
+// Takes an exclusive lock on the current folder for the rest of the process, so that two
+// runs never write the same session files at once. Returns false at once, with the folder's
+// name, when another process holds it; a file system without locks counts as locked by us.
+bool lock_current_folder(std::string& folder);
 
 // One line on the console (standard output).
 void console_line(std::string_view text);

@@ -3,8 +3,11 @@
 // filled and read; see the README for the files and the exit statuses.
 #include "run/driver.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <sys/stat.h>
 
 #include "common/blocks_inversion.h"
 #include "common/blocks_run.h"
@@ -42,7 +45,42 @@ static TextFile& filelist() {
 void MAIN() {
     static int32_t EXIT_CODE = 0;
     ZYR_NH(EXIT_CODE);
+    // Files a run leaves open when it ends early are written out and checked here; a file
+    // that could not be written makes the status 1, whatever else the run recorded.
+    close_all_text_files();
+    if (file_failure_recorded()) process_exit(kPlatformFailureStatus);
     if (RUN_FILES_BLOCK.BATCH_MODE) STOP_WITH_EXIT_CODE(EXIT_CODE);
+}
+
+// Session and listing files the run writes in the current folder for every input file.
+static const char* const kSessionFiles[] = {
+    "ZYR_INVERSION.LOG", "MFD_MESSAGE.LOG",        "ZYR_NH_CFG.TXT",             "FIELD_LINE_1.DAT",
+    "FIELD_LINE_2.DAT",  "fHRI_RAY(PARALLEL).DAT", "fHRI_RAY(UNTIPARALLEL).DAT", "fHRI_RAY.DAT",
+};
+
+// The first file the run would write for the input that is the input itself, by whatever
+// name or link; "" when there is none. The input must be protected (protect_input) already.
+static std::string written_file_that_is_the_input(const std::string& input) {
+    for (const char* ext : {".OUT", ".PRO", ".POS", ".FDL"})
+        if (is_protected_input(input + ext)) return input + ext;
+    for (const char* name : kSessionFiles)
+        if (is_protected_input(name)) return name;
+    return "";
+}
+
+// An input file the run does not process: one run-log line and one standard-error line name
+// it, and the run records status 1 (a later code replaces it, as any code does).
+static void input_not_opened(const std::string& name, const std::string& reason, int32_t& EXIT_CODE) {
+    run_log().writef("(4A)", "INPUT FILE CANNOT BE OPENED: ", name, " - ", reason);
+    error_line("ZYR_NH: cannot open the input file " + name + ": " + reason);
+    EXIT_CODE = kPlatformFailureStatus;
+}
+
+// Why an input file could not be opened for reading.
+static std::string open_failure_reason(const std::string& name, int open_errno) {
+    struct stat st;
+    if (::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return "not a regular file";
+    return std::strerror(open_errno);
 }
 
 // Satellite position, magnetic coordinates and local time of the input file.
@@ -105,7 +143,7 @@ static void log_resonance_block() {
 }
 
 // What one input file asks of the run loop next.
-enum class FileOutcome { NextFile, EndRun, Return };
+enum class FileOutcome { NextFile, Return };
 
 // Steps for one opened input file: read, prepare, coordinates, geospace, traces.
 static FileOutcome process_input_file(TextFile& input, int32_t& EXIT_CODE) {
@@ -116,15 +154,9 @@ static FileOutcome process_input_file(TextFile& input, int32_t& EXIT_CODE) {
     auto& log = run_log();
     TextFile& output = output_file();
 
-    // The output file name: the input name with ".OUT" appended, cut to 256 characters.
-    std::string out_name = rc.INPUT_FILE.fs_name() + ".OUT";
-    rc.OUT_FILE = out_name;
-    if (rc.OUT_FILE.fs_name() == rc.INPUT_FILE.fs_name()) {
-        // A path so long that ".OUT" is cut off: never write over the input.
-        log.writef("(2A)", "OUTPUT FILE WOULD REPLACE THE INPUT FILE, SKIPPED: ", rc.INPUT_FILE.trimmed());
-        input.close();
-        return FileOutcome::NextFile;
-    }
+    // The output file name: the input name with ".OUT" appended (the run loop has checked
+    // that it fits).
+    rc.OUT_FILE = rc.INPUT_FILE.fs_name() + ".OUT";
     if (!output.open(rc.OUT_FILE.view(), TextFile::Mode::Replace)) {
         error_line("ZYR_NH: cannot create the output file " + rc.OUT_FILE.fs_name());
         process_exit(kPlatformFailureStatus);
@@ -164,8 +196,12 @@ static FileOutcome process_input_file(TextFile& input, int32_t& EXIT_CODE) {
     DIALOG_STATUS = ut.IDAY;
     DATE_DAY(ut.YEAR, ut.MONTH, ut.DATE, ut.IDAY);
     if (DIALOG_STATUS > 0 && DIALOG_STATUS != ut.IDAY) {
+        // A header that contradicts itself is the file's read error: its output goes, the
+        // list goes on.
         log.writef("(A)", " IDAY DISAGREE WITH DATE.");
-        return FileOutcome::EndRun;
+        output.close_delete();
+        EXIT_CODE = 30;
+        return FileOutcome::NextFile;
     }
     RECALC(ut.YEAR, ut.IDAY, ut.HOUR, ut.MIN, ut.SEC, TILT_PI_BLOCK.PSI8);
     log.blank();
@@ -188,9 +224,15 @@ static FileOutcome process_input_file(TextFile& input, int32_t& EXIT_CODE) {
     }
     WORK_DIR.fill(' ');
     DIALOG_STATUS = current_folder(WORK_DIR);
-    GET_GEOSPACE_DATA(EXIT_CODE);
+    // Each file's geospace step starts from a clean status, so that a failure recorded for an
+    // earlier file (30, 40, 41) does not end the run here; the run's code keeps the last one.
+    int32_t file_code = 0;
+    GET_GEOSPACE_DATA(file_code);
     WRITE_CONFIG();
-    if (EXIT_CODE != 0) return FileOutcome::Return;  // files stay open until the process ends
+    if (file_code != 0) {
+        EXIT_CODE = file_code;
+        return FileOutcome::Return;  // files stay open until the process ends
+    }
     mfd.close();
     if (!(rf.PLOT_OPTION.trimmed() == std::string_view("None"))) PLOT_GMMODEL_1();
     log_satellite_block();
@@ -271,29 +313,81 @@ static void run_from_command_line(int32_t& EXIT_CODE) {
         }
     }
     NUM_PLASMAGRAM = 0;
+    const bool argument_cut = argument_length(1) > kLineLength;
 
     while (true) {
         rc.TRACE_READ_STATUS = 0;
         rc.INVERSION_ERR = 0;
+        bool name_cut = argument_cut;
         if (WILDCARD_MODE) {
             std::string name;
-            if (!filelist().read_line(name)) break;
+            bool line_cut = false;
+            if (!filelist().read_line(name, &line_cut)) break;
             rf.INPUT_NAME = name;
-            rc.INPUT_FILE = std::string(rf.INPUT_DIR.trimmed()) + std::string(rf.INPUT_NAME.trimmed());
+            const std::string path = std::string(rf.INPUT_DIR.trimmed()) + std::string(rf.INPUT_NAME.trimmed());
+            rc.INPUT_FILE = path;
+            name_cut = name_cut || line_cut || path.size() > size_t(kLineLength);
         }
         log.writef("(A,I1)", "         IDEBUG=", rc.IDEBUG);
         log.writef("(2A)", " INPUT FILE=", rc.INPUT_FILE.trimmed());
+        const std::string input_name = rc.INPUT_FILE.fs_name();
         TextFile input;
-        if (!input.open(rc.INPUT_FILE.view(), TextFile::Mode::MustExist)) break;
-        FileOutcome outcome = process_input_file(input, EXIT_CODE);
-        if (outcome == FileOutcome::Return) return;
-        if (outcome == FileOutcome::EndRun) break;
+        std::string refused;  // why the file is not processed
+        if (name_cut || input_name.size() + 4 > size_t(kLineLength)) {
+            // The name, or its ".OUT" name, does not fit the name field: a cut name would read
+            // or write some other file.
+            refused = "name longer than the 256-character name field";
+        } else if (!input.open(input_name, TextFile::Mode::MustExist)) {
+            refused = open_failure_reason(input_name, errno);
+        } else {
+            protect_input(input.stream());
+            const std::string written = written_file_that_is_the_input(input_name);
+            if (!written.empty()) refused = "it is also a file the run writes (" + written + ")";
+        }
+        if (!refused.empty()) {
+            input.close();
+            input_not_opened(input_name, refused, EXIT_CODE);
+        } else {
+            const FileOutcome outcome = process_input_file(input, EXIT_CODE);
+            if (outcome == FileOutcome::Return) return;
+        }
+        forget_protected_input();
         if (!WILDCARD_MODE) break;
         if (NUM_PLASMAGRAM > 1) ACTION_PROMPT_DOUBLE_CLICK();
     }
     log.close();
     if (WILDCARD_MODE) filelist().close_delete();
     ACTION_PROMPT_DOUBLE_CLICK();
+}
+
+// The first input file of the run, as the run loop will name it, that is the run log itself
+// (by whatever name or link); "" when there is none. The run log is replaced before the first
+// input is read, so such a run must not start.
+static std::string input_that_is_the_run_log() {
+    struct stat log_st;
+    if (::stat("ZYR_INVERSION.LOG", &log_st) != 0) return "";
+    auto is_log = [&](const std::string& name) {
+        struct stat st;
+        return ::stat(name.c_str(), &st) == 0 && st.st_dev == log_st.st_dev && st.st_ino == log_st.st_ino;
+    };
+    FText<256> path;
+    if (argument_count() == 0) path = "INPUT.RSI";
+    else get_argument(1, path);
+    FText<2> drive;
+    FText<256> dir, name;
+    FText<10> ext;
+    split_path(path.view(), drive, dir, name, ext);
+    if (!(name == "*" || ext.view() == std::string_view(".*        ")))
+        return is_log(path.fs_name()) ? path.fs_name() : "";
+    TextFile list;
+    if (!list.open("FILELIST.TMP", TextFile::Mode::MustExist)) return "";
+    std::string line;
+    while (list.read_line(line)) {
+        FText<256> listed;
+        listed = std::string(dir.trimmed()) + std::string(trim_right(line));
+        if (is_log(listed.fs_name())) return listed.fs_name();
+    }
+    return "";
 }
 
 void ZYR_NH(int32_t& EXIT_CODE) {
@@ -303,6 +397,18 @@ void ZYR_NH(int32_t& EXIT_CODE) {
     pi.PI8 = 3.141592653589793;
     pi.HALF_PI8 = pi.PI8 * 0.5;
     pi.DEG2RAD8 = pi.PI8 / 180.0;
+    std::string folder;
+    if (!lock_current_folder(folder)) {
+        error_line("ZYR_NH: another run is using the folder " + folder +
+                   "; its session files would be mixed, so this run does not start");
+        process_exit(kPlatformFailureStatus);
+    }
+    const std::string input = input_that_is_the_run_log();
+    if (!input.empty()) {
+        error_line("ZYR_NH: the input file " + input +
+                   " is the run log ZYR_INVERSION.LOG, which the run replaces; the run does not start");
+        process_exit(kPlatformFailureStatus);
+    }
     if (!run_log().open("ZYR_INVERSION.LOG", TextFile::Mode::Replace)) {
         error_line("ZYR_NH: cannot create the run log ZYR_INVERSION.LOG in the current folder");
         process_exit(kPlatformFailureStatus);

@@ -27,7 +27,7 @@ void WRITE_CONFIG() {
     else name = std::string(dir) + "/ZYR_NH_CFG.TXT";
     TextFile cfg;
     if (!cfg.open(name, TextFile::Mode::Replace)) {
-        error_line("ZYR_NH: cannot write the configuration summary " + name + ": " + std::strerror(errno));
+        record_file_failure("cannot write the configuration summary " + name + ": " + std::strerror(errno));
         return;
     }
     cfg.writef("(A29,1X,A4)", "Default magnetic field model:", rf.FIELD_MODEL);

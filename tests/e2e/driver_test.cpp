@@ -35,12 +35,14 @@ std::string sounding(const Lines& body) {
 
 const char* kIdebug = "         IDEBUG=1";
 
-TEST(Driver, NoInputFileEndsTheRunCleanly) {
+TEST(Driver, AMissingInputFileIsReportedAndEndsWithStatusOne) {
     const std::string dir = test::make_temp_dir("e2e_noinput");
     const auto r = test::run_program(dir, {});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(test::read_lines(dir + "/ZYR_INVERSION.LOG"), (Lines{kIdebug, " INPUT FILE=INPUT.RSI"}));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "ZYR_NH: cannot open the input file INPUT.RSI: No such file or directory\n1\n");
+    EXPECT_EQ(test::read_lines(dir + "/ZYR_INVERSION.LOG"),
+              (Lines{kIdebug, " INPUT FILE=INPUT.RSI",
+                     "INPUT FILE CANNOT BE OPENED: INPUT.RSI - No such file or directory"}));
     EXPECT_FALSE(test::exists(dir + "/INPUT.RSI.OUT"));
 }
 
@@ -143,66 +145,64 @@ TEST(Driver, WildcardRunVisitsEveryListedFile) {
     EXPECT_FALSE(test::exists(dir + "/sub/b.rsi.OUT"));
 }
 
-TEST(Driver, AFolderInPlaceOfAnInputFileEndsTheRun) {
+TEST(Driver, AFolderInPlaceOfAnInputFileIsSkipped) {
     // A blank line in the list names the folder itself; a folder cannot be opened as a trace
-    // file, so the run ends there as for a missing file: no read error, no output file.
+    // file: it is reported and the list goes on.
     const std::string dir = test::make_temp_dir("e2e_folder");
     std::filesystem::create_directory(dir + "/sub");
     test::write_file(dir + "/sub/a.rsi", sounding({"  100.000    1.000", "* TRACES END", "* SESSION END"}));
     test::write_file(dir + "/sub/b.rsi", sounding({"  100.000    1.000"}));
     test::write_file(dir + "/FILELIST.TMP", "a.rsi\n\nb.rsi\n");
     const auto r = test::run_program(dir, {"sub/*"});
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 0);  // the read error of the last file records 30, the last code
+    EXPECT_EQ(r.err, "ZYR_NH: cannot open the input file sub/: not a regular file\n");
     EXPECT_EQ(test::read_lines(dir + "/ZYR_INVERSION.LOG"),
-              (Lines{kIdebug, " INPUT FILE=  sub/a.rsi", "NO TRACE DATA FOUND.", kIdebug, " INPUT FILE=  sub/"}));
+              (Lines{kIdebug, " INPUT FILE=  sub/a.rsi", "NO TRACE DATA FOUND.", kIdebug, " INPUT FILE=  sub/",
+                     "INPUT FILE CANNOT BE OPENED: sub/ - not a regular file", kIdebug, " INPUT FILE=  sub/b.rsi",
+                     "DATA ERRORS FOUND WHILE READING THE FILE. ERROR CODE IS 100"}));
     EXPECT_FALSE(test::exists(dir + "/sub/.OUT"));
     EXPECT_FALSE(test::exists(dir + "/FILELIST.TMP"));
 
     const auto single = test::run_program(dir, {"sub"});
-    EXPECT_EQ(single.status, 0);
-    EXPECT_EQ(test::read_lines(dir + "/ZYR_INVERSION.LOG"), (Lines{kIdebug, " INPUT FILE=sub"}));
+    EXPECT_EQ(single.status, 1);
+    EXPECT_EQ(test::read_lines(dir + "/ZYR_INVERSION.LOG"),
+              (Lines{kIdebug, " INPUT FILE=sub", "INPUT FILE CANNOT BE OPENED: sub - not a regular file"}));
     EXPECT_FALSE(test::exists(dir + "/sub.OUT"));
 }
 
-TEST(Driver, FileWithTracesAfterAReadErrorEndsTheRunAtItsGeospaceStep) {
-    const std::string dir = test::make_temp_dir("e2e_after30");
-    test::write_file(dir + "/bad.rsi", sounding({"  100.000    1.000"}));
-    test::write_file(dir + "/good.rsi", fixture("two_traces.rsi"));
-    test::write_file(dir + "/FILELIST.TMP", "bad.rsi\ngood.rsi\n");
+TEST(Driver, NamesLongerThanTheNameFieldAreNotOpened) {
+    // A cut name would read, or write, some other file: the 256-character field must hold
+    // the whole name and its ".OUT" name.
+    const std::string dir = test::make_temp_dir("e2e_long_name");
+    std::string folder;  // 200 characters of nested folders
+    for (int i = 0; i < 4; ++i) folder += std::string(49, char('p' + i)) + "/";
+    std::filesystem::create_directories(dir + "/" + folder);
+    const std::string fits = folder + std::string(52, 'a'), too_long_for_out = folder + std::string(53, 'b'),
+                      cut = folder + std::string(100, 'c');
+    for (const auto& n : {fits, too_long_for_out}) test::write_file(dir + "/" + n, sounding({"  100.000    1.000"}));
+    test::write_file(dir + "/FILELIST.TMP", too_long_for_out + "\n" + cut + "\n" + fits + "\n");
     const auto r = test::run_program(dir, {"*"});
-    // The recorded code 30 gives status 0, unless the data-file discovery failed with its own code.
-    if (r.status != 0) {
-        EXPECT_GE(r.status, 2);
-        EXPECT_LE(r.status, 19);
-        EXPECT_EQ(r.err, std::to_string(r.status) + "\n");
-    }
+    EXPECT_EQ(r.status, 0);  // the last file's read error, 30, is the last code
+    const std::string reason = ": name longer than the 256-character name field\n";
+    EXPECT_EQ(r.err, "ZYR_NH: cannot open the input file " + too_long_for_out + reason +
+                         "ZYR_NH: cannot open the input file " + cut.substr(0, 256) + reason);
+    EXPECT_FALSE(test::exists(dir + "/" + too_long_for_out + ".OU"));
     const Lines log = test::read_lines(dir + "/ZYR_INVERSION.LOG");
-    ASSERT_GE(log.size(), 6u);
-    EXPECT_EQ(Lines(log.begin(), log.begin() + 6),
-              (Lines{kIdebug, " INPUT FILE=bad.rsi", "DATA ERRORS FOUND WHILE READING THE FILE. ERROR CODE IS 100",
-                     kIdebug, " INPUT FILE=good.rsi", "OUTPUT FILE=good.rsi.OUT"}));
-    for (const auto& l : log) EXPECT_NE(l, "SATELLITE POSITION:");
-    EXPECT_TRUE(test::exists(dir + "/ZYR_NH_CFG.TXT"));
-    EXPECT_TRUE(test::exists(dir + "/good.rsi.OUT"));
-    EXPECT_FALSE(test::exists(dir + "/bad.rsi.OUT"));
-    EXPECT_TRUE(test::exists(dir + "/FILELIST.TMP"));  // the run returned before its end
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), "DATA ERRORS FOUND WHILE READING THE FILE. ERROR CODE IS 100");
 }
 
-TEST(Driver, DayOfYearDisagreeingWithTheDateEndsTheWholeRun) {
+TEST(Driver, DayOfYearDisagreeingWithTheDateIsTheFilesReadError) {
     const std::string dir = test::make_temp_dir("e2e_iday");
-    const std::string bad = with_date_line("2005 03 15  075  12 34 56 789");
-    test::write_file(dir + "/bad.rsi", bad);
-    test::write_file(dir + "/good.rsi", fixture("two_traces.rsi"));
-    test::write_file(dir + "/FILELIST.TMP", "bad.rsi\ngood.rsi\n");
+    test::write_file(dir + "/bad.rsi", with_date_line("2005 03 15  075  12 34 56 789"));
+    test::write_file(dir + "/next.rsi", sounding({"  100.000    1.000", "* TRACES END", "* SESSION END"}));
+    test::write_file(dir + "/FILELIST.TMP", "bad.rsi\nnext.rsi\n");
     const auto r = test::run_program(dir, {"*"});
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 0);  // code 30
     EXPECT_EQ(test::read_lines(dir + "/ZYR_INVERSION.LOG"),
-              (Lines{kIdebug, " INPUT FILE=bad.rsi", "OUTPUT FILE=bad.rsi.OUT", " IDAY DISAGREE WITH DATE."}));
-    // The output keeps the echo of the session only; the list is done with.
-    Lines echo = test::read_lines(dir + "/bad.rsi");
-    echo.pop_back();
-    EXPECT_EQ(test::read_lines(dir + "/bad.rsi.OUT"), echo);
-    EXPECT_FALSE(test::exists(dir + "/good.rsi.OUT"));
+              (Lines{kIdebug, " INPUT FILE=bad.rsi", "OUTPUT FILE=bad.rsi.OUT", " IDAY DISAGREE WITH DATE.", kIdebug,
+                     " INPUT FILE=next.rsi", "NO TRACE DATA FOUND."}));
+    EXPECT_FALSE(test::exists(dir + "/bad.rsi.OUT"));
     EXPECT_FALSE(test::exists(dir + "/FILELIST.TMP"));
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/soundings.h"
 #include "support/test_support.h"
 
 namespace zyr {
@@ -51,33 +52,11 @@ TEST(ModelRuns, EveryKeywordCompletesAndTheExternalModelsChangeTheField) {
     for (const char* model : {"T96", "T01", "T89", "Mead"}) EXPECT_NE(gyro[model], gyro["IGRF"]) << model;
 }
 
-// The example's header with trace 1 cut to two points (too few to fit), with or without
-// the example's second trace.
-std::string failing_sounding(bool keep_trace2) {
-    std::string out;
-    int records = 0, points = 0, trace = 1;
-    for (const auto& line : test::read_lines(kExamples + "/EXAMPLE.RSI")) {
-        if (line.rfind("*", 0) != 0 && records < 23) {  // the header
-            ++records;
-            out += line + "\n";
-            continue;
-        }
-        const bool point = records == 23 && !line.empty() && line[0] != '*';
-        if (point && trace == 1 && ++points > 2) continue;
-        if (point && trace == 2 && !keep_trace2) continue;
-        const bool closing = records == 23 && !point && line.rfind("* TRACES END", 0) != 0 &&
-                             line.rfind("* SESSION END", 0) != 0;
-        if (closing && trace++ == 2 && !keep_trace2) continue;
-        out += line + "\n";
-    }
-    return out;
-}
-
 TEST(ModelRuns, FailedInversionsSetTheStatusOfTheLastFailedTrace) {
     // One trace: 40. Two traces: the second cannot start its valley either, so 41.
     struct Case { bool two; int status; };
     for (const Case c : {Case{false, 40}, Case{true, 41}}) {
-        const ExampleRun r = run_example("Mead", failing_sounding(c.two));
+        const ExampleRun r = run_example("Mead", test::failing_sounding(c.two));
         EXPECT_EQ(r.result.status, c.status);
         EXPECT_EQ(r.result.err, std::to_string(c.status) + "\n");
         EXPECT_FALSE(line_starting(r.log, "INVERSION FAILED FOR TRACE #1").empty());

@@ -1,0 +1,75 @@
+// The text-file layer: only regular files are read, the protected input is never opened for
+// writing, failed writes are recorded, and a line cut at 256 characters says so.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "common/textfile.h"
+#include "support/test_support.h"
+
+namespace zyr {
+namespace {
+
+TEST(TextFileLayer, AWriteThatFailsIsRecordedOnce) {
+    // /dev/full fails every write as a full disk does; the failure shows at the latest when
+    // the buffered records are written out.
+    testing::internal::CaptureStderr();
+    TextFile f;
+    ASSERT_TRUE(f.open("/dev/full", TextFile::Mode::Replace));
+    for (int i = 0; i < 3; ++i) f.write("a record");
+    f.close();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "ZYR_NH: cannot write /dev/full: No space left on device\n");
+    EXPECT_TRUE(file_failure_recorded());
+}
+
+TEST(TextFileLayer, OnlyRegularFilesAreReadAndTheInputIsNeverReplaced) {
+    const std::string dir = test::make_temp_dir("textfile");
+    const std::string fifo = dir + "/fifo", input = dir + "/in.rsi", link = dir + "/in.rsi.OUT";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    TextFile f;
+    EXPECT_FALSE(f.open(fifo, TextFile::Mode::MustExist));      // would block without a writer
+    EXPECT_FALSE(f.open(fifo, TextFile::Mode::CreateOrOpen));   // neither read nor replaced
+    EXPECT_FALSE(f.open(fifo, TextFile::Mode::Replace));        // no reader: refused, not waited for
+    EXPECT_FALSE(f.open(dir, TextFile::Mode::MustExist));
+    EXPECT_FALSE(f.open("/dev/zero", TextFile::Mode::MustExist));
+
+    test::write_file(input, "session\n");
+    ASSERT_EQ(::symlink("in.rsi", link.c_str()), 0);
+    TextFile in;
+    ASSERT_TRUE(in.open(input, TextFile::Mode::MustExist));
+    protect_input(in.stream());
+    EXPECT_TRUE(is_protected_input(link));
+    EXPECT_FALSE(f.open(link, TextFile::Mode::Replace));
+    EXPECT_EQ(test::read_file(input), "session\n");
+    forget_protected_input();
+    EXPECT_FALSE(is_protected_input(link));
+    std::filesystem::remove_all(dir);
+}
+
+TEST(TextFileLayer, ALineCutAtTheFieldLengthSaysSo) {
+    const std::string dir = test::make_temp_dir("textfile_cut");
+    const std::string name = dir + "/list";
+    const std::string full(256, 'x');
+    struct Case { std::string line; bool cut; };
+    const Case cases[] = {{full, false}, {full + "   ", false}, {full + "\r", false}, {full + "y", true},
+                          {full + "  y", true}, {full + "\r\r", true}};
+    std::string text;
+    for (const auto& c : cases) text += c.line + "\n";
+    test::write_file(name, text);
+    TextFile f;
+    ASSERT_TRUE(f.open(name, TextFile::Mode::MustExist));
+    for (const auto& c : cases) {
+        std::string line;
+        bool cut = !c.cut;
+        ASSERT_TRUE(f.read_line(line, &cut));
+        EXPECT_EQ(line, full);
+        EXPECT_EQ(cut, c.cut) << c.line.size();
+    }
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace zyr

@@ -1,0 +1,334 @@
+// Whole runs tried the way hostile users and long batches try the program: special files in
+// place of input files, inputs that are also files the run writes, writes that fail, failed
+// files inside a batch, and two runs in one folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "e2e/soundings.h"
+#include "support/test_support.h"
+
+namespace zyr {
+namespace {
+
+using Lines = std::vector<std::string>;
+namespace fs = std::filesystem;
+
+const std::string kExamples = std::string(ZYR_SOURCE_DIR) + "/examples";
+
+std::vector<std::string> example_args(const std::string& input) {
+    return {input, "T96", "5", "1", "0", "0", "10", kExamples + "/geospace"};
+}
+
+std::string example() { return test::read_file(kExamples + "/EXAMPLE.RSI"); }
+
+// The example observed a few minutes later: another sounding with the same data files.
+std::string later_example() {
+    std::string s = example();
+    const std::string at = "12 34 56";
+    const size_t p = s.find(at);
+    if (p != std::string::npos) s.replace(p, at.size(), "12 41 07");
+    return s;
+}
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+struct TimedRun {
+    test::RunResult r;
+    double seconds = 0;
+};
+
+TimedRun timed_run(const std::string& dir, const std::vector<std::string>& args) {
+    const auto t0 = std::chrono::steady_clock::now();
+    TimedRun t;
+    t.r = test::run_program(dir, args);
+    t.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    return t;
+}
+
+enum class Special { Fifo, Folder, Device, Socket };
+const Special kSpecials[] = {Special::Fifo, Special::Folder, Special::Device, Special::Socket};
+const char* name_of(Special k) {
+    switch (k) {
+    case Special::Fifo: return "FIFO";
+    case Special::Folder: return "folder";
+    case Special::Device: return "link to /dev/zero";
+    case Special::Socket: return "socket";
+    }
+    return "";
+}
+
+// Makes a special file at path; the socket stays bound while its descriptor is open.
+int make_special(const std::string& path, Special kind) {
+    switch (kind) {
+    case Special::Fifo: return ::mkfifo(path.c_str(), 0644) == 0 ? 0 : -1;
+    case Special::Folder: return fs::create_directory(path) ? 0 : -1;
+    case Special::Device: return ::symlink("/dev/zero", path.c_str()) == 0 ? 0 : -1;
+    case Special::Socket: {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        if (fd < 0 || path.size() >= sizeof a.sun_path) return -1;
+        path.copy(a.sun_path, path.size());
+        return ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 ? fd : -1;
+    }
+    }
+    return -1;
+}
+
+TEST(HostileFiles, SpecialFilesAreNeverOpenedAndNothingBlocks) {
+    for (const Special kind : kSpecials) {
+        SCOPED_TRACE(name_of(kind));
+        // As the input file: not processed, named on the log and on standard error, status 1.
+        {
+            const std::string dir = test::make_temp_dir("e2e_special_in");
+            const int fd = make_special(dir + "/S.RSI", kind);
+            ASSERT_GE(fd, 0);
+            const TimedRun t = timed_run(dir, example_args("S.RSI"));
+            EXPECT_LT(t.seconds, 5.0);
+            EXPECT_EQ(t.r.status, 1);
+            EXPECT_EQ(t.r.err, "ZYR_NH: cannot open the input file S.RSI: not a regular file\n1\n");
+            const Lines log = test::read_lines(dir + "/ZYR_INVERSION.LOG");
+            ASSERT_FALSE(log.empty());
+            EXPECT_EQ(log.back(), "INPUT FILE CANNOT BE OPENED: S.RSI - not a regular file");
+            EXPECT_FALSE(test::exists(dir + "/S.RSI.OUT"));
+            if (fd > 0) ::close(fd);
+        }
+        // Listed among good files: the list goes on past it.
+        {
+            const std::string dir = test::make_temp_dir("e2e_special_list");
+            const int fd = make_special(dir + "/S.RSI", kind);
+            ASSERT_GE(fd, 0);
+            test::write_file(dir + "/G.RSI", example());
+            test::write_file(dir + "/FILELIST.TMP", "S.RSI\nG.RSI\n");
+            const TimedRun t = timed_run(dir, example_args("*"));
+            EXPECT_LT(t.seconds, 5.0);
+            EXPECT_EQ(t.r.status, 1);
+            EXPECT_TRUE(contains(t.r.err, "cannot open the input file S.RSI: not a regular file"));
+            EXPECT_EQ(test::read_lines(dir + "/ZYR_INVERSION.LOG").back(), "INVERSION COMPLTED FOR ALL TRACES");
+            EXPECT_TRUE(test::exists(dir + "/G.RSI.PRO"));
+            if (fd > 0) ::close(fd);
+        }
+        // As the file list itself: the run cannot go on.
+        {
+            const std::string dir = test::make_temp_dir("e2e_special_list_file");
+            const int fd = make_special(dir + "/FILELIST.TMP", kind);
+            ASSERT_GE(fd, 0);
+            const TimedRun t = timed_run(dir, example_args("*"));
+            EXPECT_LT(t.seconds, 5.0);
+            EXPECT_EQ(t.r.status, 1);
+            EXPECT_TRUE(contains(t.r.err, "FILELIST.TMP"));
+            if (fd > 0) ::close(fd);
+        }
+    }
+}
+
+TEST(HostileFiles, TheInputIsNeverWritten) {
+    // Each case: the input's name, and a file the run writes made the same file (a symbolic
+    // link or a hard link to the input; the input named like a session file needs neither).
+    struct Case { std::string input, written; bool hard; };
+    const Case cases[] = {
+        {"T.RSI", "T.RSI.OUT", false},       {"T.RSI", "T.RSI.PRO", false},
+        {"T.RSI", "T.RSI.POS", true},        {"T.RSI", "T.RSI.FDL", false},
+        {"T.RSI", "MFD_MESSAGE.LOG", true},  {"ZYR_NH_CFG.TXT", "ZYR_NH_CFG.TXT", false},
+        {"T.RSI", "fHRI_RAY.DAT", false},    {"FIELD_LINE_1.DAT", "FIELD_LINE_1.DAT", false},
+    };
+    const std::string sounding = example();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        const std::string dir = test::make_temp_dir("e2e_self");
+        test::write_file(dir + "/" + c.input, sounding);
+        if (c.written != c.input) {
+            const std::string from = dir + "/" + c.input, to = dir + "/" + c.written;
+            ASSERT_EQ(c.hard ? ::link(from.c_str(), to.c_str()) : ::symlink(c.input.c_str(), to.c_str()), 0);
+        }
+        const auto r = test::run_program(dir, example_args(c.input));
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(test::read_file(dir + "/" + c.input), sounding);
+        const std::string reason = "it is also a file the run writes (" + c.written + ")";
+        EXPECT_EQ(r.err, "ZYR_NH: cannot open the input file " + c.input + ": " + reason + "\n1\n");
+        EXPECT_EQ(test::read_lines(dir + "/ZYR_INVERSION.LOG").back(),
+                  "INPUT FILE CANNOT BE OPENED: " + c.input + " - " + reason);
+    }
+
+    // In a list, the next file is processed.
+    const std::string dir = test::make_temp_dir("e2e_self_list");
+    test::write_file(dir + "/T.RSI", sounding);
+    ASSERT_EQ(::symlink("T.RSI", (dir + "/T.RSI.OUT").c_str()), 0);
+    test::write_file(dir + "/G.RSI", sounding);
+    test::write_file(dir + "/FILELIST.TMP", "T.RSI\nG.RSI\n");
+    const auto r = test::run_program(dir, example_args("*"));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(test::read_file(dir + "/T.RSI"), sounding);
+    EXPECT_TRUE(test::exists(dir + "/G.RSI.PRO"));
+}
+
+TEST(HostileFiles, AnInputThatIsTheRunLogStopsTheRunBeforeItStarts) {
+    // The run log is replaced before any input is read, so no run log can be written.
+    const std::string sounding = example();
+    for (const bool listed : {false, true}) {
+        const std::string dir = test::make_temp_dir("e2e_self_log");
+        test::write_file(dir + "/ZYR_INVERSION.LOG", sounding);
+        ASSERT_EQ(::link((dir + "/ZYR_INVERSION.LOG").c_str(), (dir + "/L.RSI").c_str()), 0);
+        test::write_file(dir + "/FILELIST.TMP", "G.RSI\nL.RSI\n");
+        const auto r = test::run_program(dir, example_args(listed ? "*" : "L.RSI"));
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "ZYR_NH: the input file L.RSI is the run log ZYR_INVERSION.LOG, which the run replaces;"
+                         " the run does not start\n");
+        EXPECT_EQ(test::read_file(dir + "/ZYR_INVERSION.LOG"), sounding);
+    }
+}
+
+TEST(FailedWrites, AreReportedAndEndWithStatusOne) {
+    // Writes into /dev/full fail as on a full disk; a folder in place of a file cannot be created.
+    struct Case { const char* file; bool folder; };
+    for (const Case c : {Case{"T.RSI.OUT", false}, Case{"ZYR_INVERSION.LOG", false}, Case{"T.RSI.FDL", false},
+                         Case{"FIELD_LINE_2.DAT", true}, Case{"fHRI_RAY(UNTIPARALLEL).DAT", true}}) {
+        SCOPED_TRACE(c.file);
+        const std::string dir = test::make_temp_dir("e2e_failed_write");
+        test::write_file(dir + "/T.RSI", example());
+        const std::string path = dir + "/" + c.file;
+        ASSERT_TRUE(c.folder ? fs::create_directory(path) : ::symlink("/dev/full", path.c_str()) == 0);
+        const auto r = test::run_program(dir, example_args("T.RSI"));
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(contains(r.err, std::string(c.file) + ": ")) << r.err;
+        EXPECT_FALSE(contains(r.err, "\n1\n"));  // no exit-code line: the naming lines say it
+    }
+}
+
+TEST(FailedWrites, AFullDiskEndsWithStatusOne) {
+    // A small file system of its own, mounted in a private namespace; skipped where the machine
+    // does not allow it.
+    const std::string dir = test::make_temp_dir("e2e_full_disk");
+    test::write_file(dir + "/EXAMPLE.RSI", example());
+    const std::string script = "mount -t tmpfs -o size=24k tmpfs '" + dir + "/mnt' && cp '" + dir +
+                               "/EXAMPLE.RSI' '" + dir + "/mnt/' && cd '" + dir + "/mnt' && '" + ZYR_NH_BINARY +
+                               "' EXAMPLE.RSI T96 5 1 0 0 10 '" + kExamples + "/geospace' 2> '" + dir +
+                               "/err'; echo \\$? > '" + dir + "/status'";
+    fs::create_directory(dir + "/mnt");
+    const std::string cmd = "unshare --user --map-root-user --mount sh -c \"" + script + "\" >/dev/null 2>&1";
+    if (std::system(cmd.c_str()) != 0 || !test::exists(dir + "/status"))
+        GTEST_SKIP() << "no private tmpfs on this machine";
+    EXPECT_EQ(test::read_file(dir + "/status"), "1\n");
+    const Lines err = test::read_lines(dir + "/err");
+    ASSERT_FALSE(err.empty());
+    for (const auto& l : err) EXPECT_TRUE(contains(l, ": No space left on device")) << l;
+}
+
+TEST(Batch, AFailedFileDoesNotEndTheList) {
+    // The files after a failed one give what they give when run alone.
+    const std::string first = example(), last = later_example();
+    std::string last_out, last_pro;
+    {
+        const std::string dir = test::make_temp_dir("e2e_batch_solo");
+        test::write_file(dir + "/C.RSI", last);
+        ASSERT_EQ(test::run_program(dir, example_args("C.RSI")).status, 0);
+        last_out = test::read_file(dir + "/C.RSI.OUT");
+        last_pro = test::read_file(dir + "/C.RSI.PRO");
+        ASSERT_FALSE(last_pro.empty());
+    }
+    std::string iday = first;
+    iday.replace(iday.find("   74  12"), 9, "   75  12");
+    struct Case { const char* what; std::string a, b; int status; const char* b_line; };
+    const Case cases[] = {
+        {"read error in file 2", first, "2005 13 15  074  12 34 56 789\n", 0,
+         "DATA ERRORS FOUND WHILE READING THE FILE. ERROR CODE IS  99"},
+        {"day of year against the date in file 2", first, iday, 0, " IDAY DISAGREE WITH DATE."},
+        {"file 2 missing", first, "", 1, "INPUT FILE CANNOT BE OPENED: B.RSI - No such file or directory"},
+        {"inversion of file 1 failed", test::failing_sounding(false), first, 40, "INVERSION COMPLTED FOR ALL TRACES"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = test::make_temp_dir("e2e_batch");
+        test::write_file(dir + "/A.RSI", c.a);
+        if (!c.b.empty()) test::write_file(dir + "/B.RSI", c.b);
+        test::write_file(dir + "/C.RSI", last);
+        test::write_file(dir + "/FILELIST.TMP", "A.RSI\nB.RSI\nC.RSI\n");
+        const auto r = test::run_program(dir, example_args("*"));
+        EXPECT_EQ(r.status, c.status) << r.err;
+        const Lines log = test::read_lines(dir + "/ZYR_INVERSION.LOG");
+        EXPECT_NE(std::find(log.begin(), log.end(), c.b_line), log.end());
+        EXPECT_EQ(log.back(), "INVERSION COMPLTED FOR ALL TRACES");
+        EXPECT_EQ(test::exists(dir + "/B.RSI.OUT"), c.status == 40);  // a failed file leaves no output
+        EXPECT_EQ(test::read_file(dir + "/C.RSI.OUT"), last_out);
+        EXPECT_EQ(test::read_file(dir + "/C.RSI.PRO"), last_pro);
+        EXPECT_FALSE(test::exists(dir + "/FILELIST.TMP"));  // the list was done with
+    }
+}
+
+// Starts the program in dir without waiting; its standard error goes to err_file.
+pid_t start_program(const std::string& dir, const std::vector<std::string>& args, const std::string& err_file) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::chdir(dir.c_str()) != 0) ::_exit(127);
+        if (!std::freopen("/dev/null", "w", stdout) || !std::freopen(err_file.c_str(), "w", stderr)) ::_exit(127);
+        std::vector<char*> argv;
+        std::string bin = ZYR_NH_BINARY;
+        argv.push_back(bin.data());
+        std::vector<std::string> a = args;
+        for (auto& s : a) argv.push_back(s.data());
+        argv.push_back(nullptr);
+        ::execv(bin.c_str(), argv.data());
+        ::_exit(127);
+    }
+    return pid;
+}
+
+int wait_status(pid_t pid) {
+    int st = 0;
+    ::waitpid(pid, &st, 0);
+    return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+}
+
+TEST(TwoRuns, InOneFolderNeverMixTheirFiles) {
+    const std::string dir = test::make_temp_dir("e2e_two_runs");
+    test::write_file(dir + "/EXAMPLE.RSI", example());
+    ASSERT_EQ(test::run_program(dir, example_args("EXAMPLE.RSI")).status, 0);
+    const std::string solo_log = test::read_file(dir + "/ZYR_INVERSION.LOG");
+    const std::string solo_out = test::read_file(dir + "/EXAMPLE.RSI.OUT");
+    const std::string folder = fs::canonical(dir).string();
+
+    // A run that finds the folder taken ends at once and touches nothing.
+    {
+        const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+        ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+        fs::remove(dir + "/ZYR_INVERSION.LOG");
+        const TimedRun t = timed_run(dir, example_args("EXAMPLE.RSI"));
+        ::close(fd);
+        EXPECT_LT(t.seconds, 5.0);
+        EXPECT_EQ(t.r.status, 1);
+        EXPECT_EQ(t.r.err, "ZYR_NH: another run is using the folder " + folder +
+                               "; its session files would be mixed, so this run does not start\n");
+        EXPECT_FALSE(test::exists(dir + "/ZYR_INVERSION.LOG"));
+    }
+    // Two runs started together: each either completes or stops at once; the files left are
+    // those of one whole run.
+    const std::string errs = test::make_temp_dir("e2e_two_runs_err");
+    int stopped = 0;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        const pid_t a = start_program(dir, example_args("EXAMPLE.RSI"), errs + "/a");
+        const pid_t b = start_program(dir, example_args("EXAMPLE.RSI"), errs + "/b");
+        const int sa = wait_status(a), sb = wait_status(b);
+        EXPECT_TRUE((sa == 0 || sa == 1) && (sb == 0 || sb == 1) && sa + sb <= 1) << sa << " " << sb;
+        stopped += sa + sb;
+        EXPECT_EQ(test::read_file(dir + "/ZYR_INVERSION.LOG"), solo_log);
+        EXPECT_EQ(test::read_file(dir + "/EXAMPLE.RSI.OUT"), solo_out);
+    }
+    fs::remove_all(errs);
+    RecordProperty("runs_stopped_by_the_lock", stopped);
+}
+
+}  // namespace
+}  // namespace zyr

@@ -1,0 +1,27 @@
+#include "e2e/soundings.h"
+
+#include "support/test_support.h"
+
+namespace zyr::test {
+
+std::string failing_sounding(bool keep_trace2) {
+    std::string out;
+    int records = 0, points = 0, trace = 1;
+    for (const auto& line : read_lines(std::string(ZYR_SOURCE_DIR) + "/examples/EXAMPLE.RSI")) {
+        if (line.rfind("*", 0) != 0 && records < 23) {  // the header
+            ++records;
+            out += line + "\n";
+            continue;
+        }
+        const bool point = records == 23 && !line.empty() && line[0] != '*';
+        if (point && trace == 1 && ++points > 2) continue;
+        if (point && trace == 2 && !keep_trace2) continue;
+        const bool closing = records == 23 && !point && line.rfind("* TRACES END", 0) != 0 &&
+                             line.rfind("* SESSION END", 0) != 0;
+        if (closing && trace++ == 2 && !keep_trace2) continue;
+        out += line + "\n";
+    }
+    return out;
+}
+
+}  // namespace zyr::test
