@@ -13,7 +13,6 @@
 #include "field/igrf_coeffs.h"
 #include "field/recalc.h"
 #include "field/rotations.h"
-#include "support/test_support.h"
 
 namespace zyr {
 namespace {
@@ -137,10 +136,8 @@ void igrf_geo(float x, float y, float z, double b[3]) {
 bool is_leap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
 TEST(IgrfReference, PublishedSynthesisValues) {
-    const std::string dir = test::shared_dir();
-    if (dir.empty()) GTEST_SKIP() << "shared data absent";
-    std::ifstream in(dir + "/data/igrf/igrf13syn_geocentric_1965-2000.txt");
-    if (!in) GTEST_SKIP() << "reference file absent";
+    std::ifstream in(std::string(ZYR_TEST_DATA_DIR) + "/igrf/igrf13syn_geocentric_1965-2000.txt");
+    ASSERT_TRUE(in) << "reference file absent";
     const double deg = M_PI / 180.0;
     int rows = 0, whole = 0, in1997 = 0, before1995 = 0;
     double worst_whole = 0.0;

@@ -16,7 +16,6 @@
 #include "common/fformat.h"
 #include "field/external_models.h"
 #include "field/t01/t01_internal.h"
-#include "support/test_support.h"
 
 namespace zyr {
 namespace {
@@ -87,17 +86,15 @@ TEST(T01Tables, PartlyQuotedTablesHaveTheirCountsAndSums) {
     }
 }
 
-// Every entry against the published values kept beside the repository, rounded to float.
+// Every entry against the published values, rounded to float.
 TEST(T01Tables, PartlyQuotedTablesEqualThePublishedValues) {
-    const std::string dir = test::shared_dir();
-    if (dir.empty()) GTEST_SKIP() << "shared data folder absent";
     for (const TableInfo& t : partial_tables()) {
         SCOPED_TRACE(t.file);
-        std::ifstream in(dir + "/models/" + t.file + ".txt");
+        std::ifstream in(std::string(ZYR_TEST_DATA_DIR) + "/models/" + t.file + ".txt");
         ASSERT_TRUE(in) << "cannot open " << t.file;
         std::string line;
         std::getline(in, line);
-        EXPECT_EQ(line.rfind("# " + std::string(t.file) + ": " + std::to_string(t.count) + " values", 0), 0u);
+        EXPECT_EQ(line, "# " + std::string(t.file) + ": " + std::to_string(t.count) + " values");
         int n = 0;
         while (std::getline(in, line)) {
             if (line.find_first_not_of(" \t\r") == std::string::npos) continue;

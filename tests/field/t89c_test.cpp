@@ -10,7 +10,6 @@
 
 #include "field/external_models.h"
 #include "field/t89c/t89c.h"
-#include "support/test_support.h"
 
 namespace zyr {
 namespace {
@@ -40,10 +39,8 @@ TEST(T89cTable, HoldsThePublishedColumns) {
         EXPECT_EQ(T89_PARAM_TABLE(29, b), 4.0f);
         EXPECT_EQ(T89_PARAM_TABLE(30, b), 20.0f);
     }
-    // every entry against the published decimals, when the shared data are at hand
-    std::string dir = test::shared_dir();
-    if (dir.empty()) GTEST_SKIP() << "shared data absent";
-    std::ifstream in(dir + "/models/T89_PARAM_TABLE.txt");
+    // every entry against the published decimals
+    std::ifstream in(std::string(ZYR_TEST_DATA_DIR) + "/models/T89_PARAM_TABLE.txt");
     ASSERT_TRUE(in.good());
     std::string line;
     int n = 0;

@@ -13,7 +13,6 @@
 
 #include "field/external_models.h"
 #include "field/t96/t96_internal.h"
-#include "support/test_support.h"
 
 namespace zyr {
 namespace {
@@ -112,7 +111,7 @@ struct TableCase {
 std::vector<double> read_table(const std::string& path, int& count) {
     std::ifstream in(path);
     std::string line;
-    std::getline(in, line);  // "# NAME: <count> values, ..."
+    std::getline(in, line);  // "# NAME: <count> values"
     count = std::atoi(line.substr(line.find(':') + 1).c_str());
     std::vector<double> v;
     while (std::getline(in, line))
@@ -144,16 +143,15 @@ TEST(T96Tables, CountsValuesAndQuotedEntries) {
          {-111.63713836669922, 124.54026794433594, 12.710234642028809, 12.839666366577148}},
         {"T96_R2_SHEET_COEFFS", T96_R2_SHEET_COEFFS.data(), 264, false, {8.0719, -7.39582, 0.031875, 0.053875}},
     };
-    const std::string dir = test::shared_dir();
     for (const TableCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.data[0], c.quoted[0]);
         EXPECT_EQ(c.data[1], c.quoted[1]);
         EXPECT_EQ(c.data[c.size - 2], c.quoted[2]);
         EXPECT_EQ(c.data[c.size - 1], c.quoted[3]);
-        if (dir.empty()) continue;
         int count = 0;
-        const std::vector<double> published = read_table(dir + "/models/" + c.name + ".txt", count);
+        const std::vector<double> published =
+            read_table(std::string(ZYR_TEST_DATA_DIR) + "/models/" + c.name + ".txt", count);
         ASSERT_EQ(count, c.size);
         ASSERT_EQ(int(published.size()), c.size);
         for (int i = 0; i < c.size; ++i) {

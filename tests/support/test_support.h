@@ -5,7 +5,7 @@
 
 namespace zyr::test {
 
-// Folder of the shared reference data ("" when absent).
+// Folder of the shared data that holds the real CDF files ("" when absent).
 std::string shared_dir();
 // A fresh empty folder under the system's temporary folder.
 std::string make_temp_dir(const std::string& tag);
