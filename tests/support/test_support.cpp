@@ -75,7 +75,12 @@ static void snapshot_run(const std::string& dir, const RunResult& r) {
     const fs::path dest = fs::path(root) / test / std::to_string(count);
     fs::create_directories(dest);
     static const std::regex tmp_name(R"(/tmp/zyr_[A-Za-z0-9_]*_[A-Za-z0-9]{6})");
-    auto mask = [](const std::string& s) { return std::regex_replace(s, tmp_name, "<TMP>"); };
+    auto mask = [](std::string s) {
+        s = std::regex_replace(s, tmp_name, "<TMP>");
+        const std::string src = ZYR_SOURCE_DIR;
+        for (size_t p = s.find(src); p != std::string::npos; p = s.find(src, p)) s.replace(p, src.size(), "<SRC>");
+        return s;
+    };
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
