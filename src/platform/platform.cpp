@@ -107,7 +107,12 @@ DirSearch::Result DirSearch::first(std::string_view pattern, std::string& name) 
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         if (ec) return Error;
         std::string n = it->path().filename().string();
-        if (wildcard_match(namepat, n)) matches_.push_back(n);
+        if (!wildcard_match(namepat, n)) continue;
+        // Only a regular file (after following links) is a match: a FIFO, device, socket or
+        // folder of a matching name must not be taken in place of a real data file.
+        const fs::file_status st = it->status(ec);
+        if (ec) ec.clear();
+        else if (fs::is_regular_file(st)) matches_.push_back(n);
     }
     std::sort(matches_.begin(), matches_.end());
     return next(name);

@@ -34,6 +34,7 @@ std::FILE* open_regular_file(const std::string& name);
 bool folder_exists(std::string_view name);
 
 // Directory search by a wildcard pattern ("*" and "?" in the name part only), in name order.
+// Only regular files (after following links) match.
 class DirSearch {
 public:
     enum Result { Found = 0, End = 1, Error = -1 };

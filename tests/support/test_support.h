@@ -14,6 +14,8 @@ std::string read_file(const std::string& path);
 std::vector<std::string> read_lines(const std::string& path);
 void write_file(const std::string& path, const std::string& text);
 bool exists(const std::string& path);
+// A Unix socket file at path; false where the system refuses one.
+bool make_socket_file(const std::string& path);
 
 struct RunResult {
     int status = -1;
