@@ -226,5 +226,31 @@ TEST(GeospaceRun, SpecialFilesInTheMonthFolderAreNoDataFiles) {
     }
 }
 
+TEST(GeospaceRun, BlankDstHourEndsTheRunWithTheDstStatus) {
+    // The observation hour (day 15, from 12 UT) left blank in the Dst file is no value, not 0 nT.
+    const std::string dir = sounding_dir("e2e_blank_dst");
+    const std::string root = dir + "/geospace";
+    ASSERT_TRUE(test::make_geospace_day(root, 2005, 3, 15, 64, false));
+    const std::string dst = root + "/2005-03/Dst2005-03.txt";
+    Lines lines = test::read_lines(dst);
+    auto day15 = std::find_if(lines.begin() + 6, lines.end(), [](const std::string& l) { return l.rfind("15 ", 0) == 0; });
+    ASSERT_NE(day15, lines.end());
+    day15->replace(3 + 33 + 16, 4, 4, ' ');
+    std::string text;
+    for (const auto& l : lines) text += l + "\n";
+    test::write_file(dst, text);
+
+    const auto r = test::run_program(dir, {"EXAMPLE.RSI", "T96", "5", "1", "0", "0", "10", root});
+    EXPECT_EQ(r.status, 8);
+    EXPECT_EQ(r.err, "8\n");
+    const Lines log = test::read_lines(dir + "/ZYR_INVERSION.LOG");
+    EXPECT_EQ(count_errors(log), 2);
+    EXPECT_NE(std::find(log.begin(), log.end(), "ERROR: CANNOT GET VALID DST VALUE FROM THE DST DATA FILE."),
+              log.end());
+    const Lines mfd = test::read_lines(dir + "/MFD_MESSAGE.LOG");
+    ASSERT_FALSE(mfd.empty());
+    EXPECT_EQ(mfd.back(), "   Dst = 9999");
+}
+
 }  // namespace
 }  // namespace zyr
