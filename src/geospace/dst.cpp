@@ -69,7 +69,7 @@ bool hour_given(std::string_view record, int h) {
 
 // Reads the Dst file; sets dst and, on failure, status.
 void HOURLYDST(int32_t year, int32_t month, int32_t day, int32_t hour, float& dst,
-               const FText<256>& file, int32_t& status) {
+               const PathText& file, int32_t& status) {
     // Hours that this file does not give must not take a value left by another month's file.
     for (int d = 1; d <= 31; ++d)
         for (int h = 1; h <= 24; ++h) DSTH(d, h) = kDstMissing;

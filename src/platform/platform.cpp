@@ -25,6 +25,10 @@ void get_argument(int i, FText<256>& arg) {
     else arg.set("");
 }
 
+std::string argument_text(int i) {
+    return i >= 1 && i < g_argc && g_argv && g_argv[i] ? std::string(g_argv[i]) : std::string();
+}
+
 int current_folder(FText<100>& dir) {
     dir.fill(' ');
     char buf[4096];

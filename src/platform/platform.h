@@ -15,6 +15,8 @@ void set_arguments(int argc, char** argv);
 int argument_count();
 // Argument i (1-based), cut or blank-filled to 256 characters.
 void get_argument(int i, FText<256>& arg);
+// Argument i (1-based) whole; "" when there is none.
+std::string argument_text(int i);
 
 // Current folder, blank-filled; returns its length, or 0 (text all blanks) when it does not
 // fit in 100 characters or cannot be found.

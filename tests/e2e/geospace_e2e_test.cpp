@@ -226,6 +226,31 @@ TEST(GeospaceRun, SpecialFilesInTheMonthFolderAreNoDataFiles) {
     }
 }
 
+TEST(GeospaceRun, LongDataFolderPathsGiveTheSameRun) {
+    // The example's data under folder paths of these lengths; the files the run writes are those
+    // of the example's own folder, and the summary names the data files whole.
+    const std::string ref = sounding_dir("e2e_long_ref");
+    ASSERT_EQ(test::run_program(ref, {"EXAMPLE.RSI", "T96", "5", "1", "0", "0", "10", kExamples + "/geospace"}).status,
+              kExampleStatus);
+    for (size_t length : {90, 105, 115, 1200}) {
+        const std::string root = test::make_temp_dir_of_length("e2e_long", length);
+        if (root.empty()) GTEST_SKIP() << "the temporary folder's path is too long";
+        fs::copy(kExamples + "/geospace", root, fs::copy_options::recursive);
+        const std::string dir = sounding_dir("e2e_long");
+        const auto r = test::run_program(dir, {"EXAMPLE.RSI", "T96", "5", "1", "0", "0", "10", root});
+        EXPECT_EQ(r.status, kExampleStatus) << length;
+        EXPECT_EQ(r.err, "") << length;
+        for (const char* f : {"EXAMPLE.RSI.OUT", "EXAMPLE.RSI.PRO", "MFD_MESSAGE.LOG", "ZYR_INVERSION.LOG"})
+            EXPECT_EQ(test::read_file(dir + "/" + f), test::read_file(ref + "/" + f)) << f << " " << length;
+        const Lines cfg = test::read_lines(dir + "/ZYR_NH_CFG.TXT");
+        ASSERT_EQ(cfg.size(), 7u) << length;
+        const std::string month = root + "/2005-03/";
+        EXPECT_EQ(cfg[4], "DST: " + month + "Dst2005-03.txt") << length;
+        EXPECT_EQ(cfg[5], "IMF: " + month + "ac_h0_mfi_20050315_v01.cdf") << length;
+        EXPECT_EQ(cfg[6], "SW:  " + month + "ac_h0_swe_20050315_v01.cdf") << length;
+    }
+}
+
 TEST(GeospaceRun, BlankDstHourEndsTheRunWithTheDstStatus) {
     // The observation hour (day 15, from 12 UT) left blank in the Dst file is no value, not 0 nT.
     const std::string dir = sounding_dir("e2e_blank_dst");

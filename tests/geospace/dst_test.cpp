@@ -49,7 +49,7 @@ Result read_dst(const std::string& text, int year, int month, int day, int hour,
     static int n = 0;
     const std::string path = test::make_temp_dir("gs_dst") + "/Dst" + std::to_string(++n) + ".txt";
     test::write_file(path, text);
-    FText<256> name;
+    PathText name;
     name = path;
     int32_t status = 0;
     HOURLYDST(year, month, day, hour, dst, name, status);
@@ -120,7 +120,7 @@ TEST(DstFile, BadRecordsAndMissingValues) {
     EXPECT_EQ(r.dst, 999.0f);
 
     // No such file.
-    FText<256> name;
+    PathText name;
     name = "/nonexistent/Dst2005-03.txt";
     int32_t status = 0;
     float dst = 5.0f;
