@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!f) return 0;
     if (size > 0) std::fwrite(data, 1, size, f);
     std::fclose(f);
-    zyr::FText<256> file;
+    zyr::PathText file;
     file = name;
     int32_t status = 0;
     // Nearly full series, so that a file with many records meets the end of the slots.

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!f) return 0;
     if (size > 0) std::fwrite(data, 1, size, f);
     std::fclose(f);
-    zyr::FText<256> file;
+    zyr::PathText file;
     file = name;
     // The first byte picks the day and hour, so that every row and column is reached.
     const int day = size > 0 ? 1 + data[0] % 31 : 15;

@@ -46,10 +46,10 @@ struct RunFilesBlock {
     FText<10> INPUT_EXT;
     FText<2> INPUT_DRIVE;
     FText<4> FIELD_MODEL;
-    FText<256> DST_FILE;
-    FText<256> IMF_FILE;
-    FText<256> SW_FILE;
-    FText<256> GEOSPACE_DIR;
+    PathText DST_FILE;
+    PathText IMF_FILE;
+    PathText SW_FILE;
+    PathText GEOSPACE_DIR;
     FText<6> PLOT_OPTION;
     FText<3> PRESPECIFIED_FILES;
     FText<10> KP_TEXT;

@@ -43,6 +43,11 @@ struct FText {
     static constexpr int size() { return N; }
 };
 
+// A path as long as the system takes (PATH_MAX): the geospace data folder given on the command
+// line and the data file names built from it.
+constexpr int kPathLength = 4096;
+using PathText = FText<kPathLength>;
+
 // Compare as if the shorter text were padded with blanks.
 inline bool text_equal(std::string_view a, std::string_view b) {
     size_t n = a.size() > b.size() ? a.size() : b.size();

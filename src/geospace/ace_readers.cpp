@@ -38,7 +38,7 @@ struct CdfCloser {
 }  // namespace
 
 // Reads the MFI file; appends By, Bz and time to the series; sets status on failure.
-void READ_CDF_MFI(int32_t year, int32_t doy, const FText<256>& file, ImfSeries& s, int32_t& status) {
+void READ_CDF_MFI(int32_t year, int32_t doy, const PathText& file, ImfSeries& s, int32_t& status) {
     cdf::CdfId id = nullptr;
     if (cdf::CDF_open(file.fs_name(), id) != cdf::CDF_OK) {
         status = -36;
@@ -98,7 +98,7 @@ void READ_CDF_MFI(int32_t year, int32_t doy, const FText<256>& file, ImfSeries& 
 }
 
 // Reads the SWE file; appends time, spacecraft X, velocity and Pdyn; sets status on failure.
-void READ_CDF_SWE(int32_t year, int32_t doy, const FText<256>& file, SwSeries& s, int32_t& status) {
+void READ_CDF_SWE(int32_t year, int32_t doy, const PathText& file, SwSeries& s, int32_t& status) {
     cdf::CdfId id = nullptr;
     if (cdf::CDF_open(file.fs_name(), id) != cdf::CDF_OK) {
         status = -39;

@@ -10,10 +10,10 @@ namespace zyr {
 // Appends the in-range records of the MFI file of the given day to the series (time in whole
 // seconds of that day, By, Bz, day of year). status on failure only: -36 open, -37 read,
 // -38 a record of another day. A file that would overflow the series' slots fails with -37.
-void READ_CDF_MFI(int32_t year, int32_t doy, const FText<256>& file, ImfSeries& s, int32_t& status);
+void READ_CDF_MFI(int32_t year, int32_t doy, const PathText& file, ImfSeries& s, int32_t& status);
 
 // The same for the SWE file: time, spacecraft X, velocity and dynamic pressure. status on failure
 // only: -39 open, -40 read (or overflow), -41 a record of another day.
-void READ_CDF_SWE(int32_t year, int32_t doy, const FText<256>& file, SwSeries& s, int32_t& status);
+void READ_CDF_SWE(int32_t year, int32_t doy, const PathText& file, SwSeries& s, int32_t& status);
 
 }  // namespace zyr

@@ -12,7 +12,7 @@ namespace zyr {
 
 namespace {
 
-// Value of an hour that no day record of the file gave.
+// Value of an hour that no day record of the file gave, or that its record left blank.
 constexpr int32_t kDstMissing = 9999;
 
 // Hourly values by day and hour (1..24), kept between calls like the rest of the reader's state.
@@ -46,11 +46,30 @@ bool header_matches(std::string_view record, int32_t year, int32_t month) {
     return iy != 0 && iy == year && im != 0 && im == month;
 }
 
+// First column (0-based) of the four-column field of hour h (1..24) in a day record.
+size_t hour_start(int h) { return 3 + size_t((h - 1) / 8) * 33 + size_t((h - 1) % 8) * 4; }
+
+// A record that ends inside an hour's field loses that field: the part left would read as
+// another number, or not as a number at all.
+void drop_cut_field(std::string& record) {
+    for (int h = 1; h <= 24; ++h) {
+        const size_t start = hour_start(h);
+        if (record.size() > start && record.size() < start + 4) record.resize(start);
+    }
+}
+
+// True when the record holds the field of hour h and the field is not blank (a blank field
+// would read as 0 nT).
+bool hour_given(std::string_view record, int h) {
+    const size_t start = hour_start(h);
+    return record.size() >= start + 4 && record.substr(start, 4).find_first_not_of(' ') != std::string_view::npos;
+}
+
 }  // namespace
 
 // Reads the Dst file; sets dst and, on failure, status.
 void HOURLYDST(int32_t year, int32_t month, int32_t day, int32_t hour, float& dst,
-               const FText<256>& file, int32_t& status) {
+               const PathText& file, int32_t& status) {
     // Hours that this file does not give must not take a value left by another month's file.
     for (int d = 1; d <= 31; ++d)
         for (int h = 1; h <= 24; ++h) DSTH(d, h) = kDstMissing;
@@ -78,13 +97,14 @@ void HOURLYDST(int32_t year, int32_t month, int32_t day, int32_t hour, float& ds
     for (int l = 1;; ++l) {
         if (!f.read_line(line)) break;
         if (l % 6 == 0) continue;  // the separator after every five days
+        drop_cut_field(line);
         if (read_record(line, "(I2,3(1X,8I4))", refs, 25) != 0 || row[0] < 1 || row[0] > 31) {
             status = -12;
             f.close();
             return;
         }
         last_day = row[0];
-        for (int h = 1; h <= 24; ++h) DSTH(last_day, h) = row[h];
+        for (int h = 1; h <= 24; ++h) DSTH(last_day, h) = hour_given(line, h) ? row[h] : kDstMissing;
     }
     f.close();
 

@@ -11,14 +11,6 @@ namespace zyr {
 
 namespace {
 
-// Names are built in a work field of this length, as the file names always were.
-constexpr size_t kNameWork = 120;
-
-std::string cut(std::string s) {
-    if (s.size() > kNameWork) s.resize(kNameWork);
-    return s;
-}
-
 // Text without trailing blanks, as a string.
 std::string trim(std::string_view s) { return std::string(trim_right(s)); }
 
@@ -59,8 +51,7 @@ int32_t month_length(int32_t year, int32_t month) {
 void GET_DEFAULT_FNAMES(int32_t& exit_code) {
     const auto& ut = UT_TIME_BLOCK;
     auto& rf = RUN_FILES_BLOCK;
-    const std::string dir =
-        trim(cut(trim(rf.GEOSPACE_DIR.view()) + "/" + year_month(ut.YEAR, ut.MONTH, "-") + "/"));
+    const std::string dir = trim(rf.GEOSPACE_DIR.view()) + "/" + year_month(ut.YEAR, ut.MONTH, "-") + "/";
     // A folder name holding a NUL (an unset folder argument) names no folder.
     if (dir.find('\0') != std::string::npos || !folder_exists(fs(dir + "."))) {
         exit_code = 18;
@@ -68,17 +59,17 @@ void GET_DEFAULT_FNAMES(int32_t& exit_code) {
     }
     const std::string date = year_month(ut.YEAR, ut.MONTH, "") + fmt("(I2.2)", ut.DATE);
 
-    struct Search { const char* prefix; FText<256>* file; int32_t error_code; };
+    struct Search { const char* prefix; PathText* file; int32_t error_code; };
     const Search searches[2] = {{"ac_h0_mfi_", &rf.IMF_FILE, 4}, {"ac_h0_swe_", &rf.SW_FILE, 2}};
     for (const auto& s : searches) {
         s.file->fill(' ');
         std::string found;
-        const bool ok = last_match(fs(trim(cut(dir + s.prefix + date + "_v*.cdf"))), found);
-        if (!found.empty()) *s.file = cut(dir + found);
+        const bool ok = last_match(fs(dir + s.prefix + date + "_v*.cdf"), found);
+        if (!found.empty()) *s.file = dir + found;
         if (!ok) exit_code = s.error_code;
     }
 
-    const std::string dst = trim(cut(dir + "Dst" + year_month(ut.YEAR, ut.MONTH, "-") + ".txt"));
+    const std::string dst = dir + "Dst" + year_month(ut.YEAR, ut.MONTH, "-") + ".txt";
     if (!file_exists(fs(dst))) {
         exit_code = 8;
         return;
@@ -98,7 +89,7 @@ void DAYNO(int32_t year, int32_t month, int32_t day, int32_t& doy) {
 }
 
 // Reads the date YYYYMMDD of a daily file name; writes the previous day's date into it.
-void GET_FILENAME(FText<256>& name, int32_t& year, int32_t& doy) {
+void GET_FILENAME(PathText& name, int32_t& year, int32_t& doy) {
     const std::string_view v = name.view();
     const size_t slash = v.find_last_of('/');
     const size_t k = slash == std::string_view::npos ? 0 : slash + 1;  // 1-based position of "/"
@@ -129,7 +120,7 @@ void GET_FILENAME(FText<256>& name, int32_t& year, int32_t& doy) {
 }
 
 // Reads a daily file name; sets it to the previous day's file (see the header).
-void previous_day_file(FText<256>& name, int32_t& year, int32_t& doy) {
+void previous_day_file(PathText& name, int32_t& year, int32_t& doy) {
     GET_FILENAME(name, year, doy);
     const std::string built = name.fs_name();
     if (built.empty() || file_exists(built)) return;

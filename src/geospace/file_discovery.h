@@ -18,10 +18,10 @@ void DAYNO(int32_t year, int32_t month, int32_t day, int32_t& doy);
 // Replaces the date YYYYMMDD after the ten-character prefix of a daily file name by the previous
 // day's date; returns that day's year and day of year. A name without a readable date becomes
 // blank (year and day 0).
-void GET_FILENAME(FText<256>& name, int32_t& year, int32_t& doy);
+void GET_FILENAME(PathText& name, int32_t& year, int32_t& doy);
 
 // The previous day's file of a daily file name, as GET_FILENAME builds it; when that file does not
 // exist, the last version (by name) of the same date in the previous day's own month folder, if any.
-void previous_day_file(FText<256>& name, int32_t& year, int32_t& doy);
+void previous_day_file(PathText& name, int32_t& year, int32_t& doy);
 
 }  // namespace zyr

@@ -43,7 +43,7 @@ void INTERP(float t1, float t, float t2, float a1, float a2, float b1, float b2,
 // Reads the ACE files of the day (and of the previous day before 02:00 UT) into IMF_SERIES and
 // SW_SERIES; sets By, Bz, Pdyn, for "T01" G1 and G2, the status, SHIFT_DOY and T_SHIFT.
 void IMFSW(int32_t year, int32_t doy, float ut, float& by, float& bz, float& pdyn, float& g1,
-           float& g2, const FText<4>& model, const FText<256>& imf_file, const FText<256>& sw_file,
+           float& g2, const FText<4>& model, const PathText& imf_file, const PathText& sw_file,
            int32_t& status, int32_t& SHIFT_DOY, float& T_SHIFT) {
     auto& imf = IMF_SERIES;
     auto& sw = SW_SERIES;
@@ -54,7 +54,7 @@ void IMFSW(int32_t year, int32_t doy, float ut, float& by, float& bz, float& pdy
     if (ut / 3600.0f < 2.0f) {
         ACTION_REPORT_ATTENTION("NEED PREVIOUS DAY IMF AND SWE CDF FILES.");
         int32_t prev_year = 0;
-        FText<256> name = imf_file;
+        PathText name = imf_file;
         previous_day_file(name, prev_year, SHIFT_DOY);
         READ_CDF_MFI(prev_year, SHIFT_DOY, name, imf, status);
         if (status < 0) return;

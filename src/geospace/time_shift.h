@@ -14,7 +14,7 @@ constexpr float SHIFT_REF_X = 66897.6f;
 // only for the "T01" model. status 0 or a negative geospace status; outputs not reached keep their
 // values.
 void IMFSW(int32_t year, int32_t doy, float ut, float& by, float& bz, float& pdyn, float& g1,
-           float& g2, const FText<4>& model, const FText<256>& imf_file, const FText<256>& sw_file,
+           float& g2, const FText<4>& model, const PathText& imf_file, const PathText& sw_file,
            int32_t& status, int32_t& SHIFT_DOY, float& T_SHIFT);
 
 // Linear interpolation at t between (t1, a1, b1) and (t2, a2, b2). Two records of the same time

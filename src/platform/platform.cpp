@@ -1,10 +1,10 @@
 #include "platform/platform.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -27,9 +27,8 @@ void get_argument(int i, FText<256>& arg) {
     else arg.set("");
 }
 
-int argument_length(int i) {
-    if (i < 1 || i >= g_argc || !g_argv || !g_argv[i]) return 0;
-    return int(trim_right(std::string_view(g_argv[i])).size());
+std::string argument_text(int i) {
+    return i >= 1 && i < g_argc && g_argv && g_argv[i] ? std::string(g_argv[i]) : std::string();
 }
 
 int current_folder(FText<100>& dir) {
@@ -114,7 +113,12 @@ DirSearch::Result DirSearch::first(std::string_view pattern, std::string& name) 
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         if (ec) return Error;
         std::string n = it->path().filename().string();
-        if (wildcard_match(namepat, n)) matches_.push_back(n);
+        if (!wildcard_match(namepat, n)) continue;
+        // Only a regular file (after following links) is a match: a FIFO, device, socket or
+        // folder of a matching name must not be taken in place of a real data file.
+        const fs::file_status st = it->status(ec);
+        if (ec) ec.clear();
+        else if (fs::is_regular_file(st)) matches_.push_back(n);
     }
     std::sort(matches_.begin(), matches_.end());
     return next(name);

@@ -15,8 +15,8 @@ void set_arguments(int argc, char** argv);
 int argument_count();
 // Argument i (1-based), cut or blank-filled to 256 characters.
 void get_argument(int i, FText<256>& arg);
-// Length of argument i without its trailing blanks, however long (0 when there is none).
-int argument_length(int i);
+// Argument i (1-based) whole; "" when there is none.
+std::string argument_text(int i);
 
 // Current folder, blank-filled; returns its length, or 0 (text all blanks) when it does not
 // fit in 100 characters or cannot be found.
@@ -36,6 +36,7 @@ std::FILE* open_regular_file(const std::string& name);
 bool folder_exists(std::string_view name);
 
 // Directory search by a wildcard pattern ("*" and "?" in the name part only), in name order.
+// Only regular files (after following links) match.
 class DirSearch {
 public:
     enum Result { Found = 0, End = 1, Error = -1 };

@@ -45,7 +45,7 @@ void DATA_SPECIFY(int32_t& /*status*/) {
         case 5: read_number_argument(arg, rc.FH_SAT); break;
         case 6: read_number_argument(arg, START_FREQ_BLOCK.FX_SAT); break;
         case 7: read_number_argument(arg, rc.NCOEF_MAX); break;
-        case 8: rf.GEOSPACE_DIR = arg.view(); break;
+        case 8: rf.GEOSPACE_DIR = argument_text(8); break;  // whole: data folders nest deep
         default: break;  // ignored
         }
     }

@@ -313,7 +313,7 @@ static void run_from_command_line(int32_t& EXIT_CODE) {
         }
     }
     NUM_PLASMAGRAM = 0;
-    const bool argument_cut = argument_length(1) > kLineLength;
+    const bool argument_cut = trim_right(argument_text(1)).size() > size_t(kLineLength);
 
     while (true) {
         rc.TRACE_READ_STATUS = 0;

@@ -16,6 +16,18 @@ void LOG_ERROR_MESSAGE(std::string_view message) {
     run_log().writef("(A)", std::string("ERROR: ") + std::string(m));
 }
 
+namespace {
+
+// A data file name as its summary line shows it: whole. A name never set holds NULs and shows
+// the 256 of them that the summary always wrote.
+std::string summary_name(const PathText& name) {
+    std::string_view t = name.trimmed();
+    if (t.size() > 256 && t.find_first_not_of('\0') == std::string_view::npos) t = t.substr(0, 256);
+    return std::string(t);
+}
+
+}  // namespace
+
 // Reads WORK_DIR and RUN_FILES_BLOCK; writes the seven summary lines.
 void WRITE_CONFIG() {
     const auto& rf = RUN_FILES_BLOCK;
@@ -34,9 +46,9 @@ void WRITE_CONFIG() {
     cfg.writef("(A28,1X,A6)", "Field line plotting options:", rf.PLOT_OPTION);
     cfg.writef("(A32,1X,A3)", "Pre-specified Dst/IMF/SWE Files?", rf.PRESPECIFIED_FILES);
     cfg.writef("(A)", "Kp value used: " + std::string(rf.KP_TEXT.trimmed()));
-    cfg.writef("(A)", "DST: " + std::string(rf.DST_FILE.trimmed()));
-    cfg.writef("(A)", "IMF: " + std::string(rf.IMF_FILE.trimmed()));
-    cfg.writef("(A)", "SW:  " + std::string(rf.SW_FILE.trimmed()));
+    cfg.writef("(A)", "DST: " + summary_name(rf.DST_FILE));
+    cfg.writef("(A)", "IMF: " + summary_name(rf.IMF_FILE));
+    cfg.writef("(A)", "SW:  " + summary_name(rf.SW_FILE));
     cfg.close();
 }
 

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "common/ftext.h"
 #include "platform/platform.h"
+#include "support/test_support.h"
 
 namespace zyr {
 namespace {
@@ -46,6 +51,27 @@ TEST(Platform, WildcardMatch) {
     EXPECT_FALSE(wildcard_match("ac_h0_mfi_20050315_v*.cdf", "ac_h0_mfi_20050316_v04.cdf"));
     EXPECT_TRUE(wildcard_match("a?c", "abc"));
     EXPECT_FALSE(wildcard_match("a?c", "ac"));
+}
+
+TEST(Platform, DirSearchFindsOnlyRegularFiles) {
+    // Entries that are no regular file after following links would block, spin or fail to read.
+    const std::string dir = test::make_temp_dir("dirsearch");
+    test::write_file(dir + "/a_v01.cdf", "x");
+    test::write_file(dir + "/target", "x");
+    ASSERT_EQ(::symlink((dir + "/target").c_str(), (dir + "/a_v02.cdf").c_str()), 0);
+    ASSERT_EQ(::mkfifo((dir + "/a_v03.cdf").c_str(), 0600), 0);
+    ASSERT_EQ(::mkdir((dir + "/a_v04.cdf").c_str(), 0700), 0);
+    ASSERT_EQ(::symlink("/dev/zero", (dir + "/a_v05.cdf").c_str()), 0);
+    ASSERT_EQ(::symlink((dir + "/none").c_str(), (dir + "/a_v06.cdf").c_str()), 0);
+    const bool socket = test::make_socket_file(dir + "/a_v07.cdf");
+    ASSERT_EQ(::symlink((dir + "/a_v04.cdf").c_str(), (dir + "/a_v08.cdf").c_str()), 0);
+
+    DirSearch search;
+    std::string name;
+    std::vector<std::string> found;
+    for (auto r = search.first(dir + "/a_v*.cdf", name); r == DirSearch::Found; r = search.next(name))
+        found.push_back(name);
+    EXPECT_EQ(found, (std::vector<std::string>{"a_v01.cdf", "a_v02.cdf"})) << "socket made: " << socket;
 }
 
 TEST(Platform, CurrentFolderFitsOrIsZero) {

@@ -4,9 +4,13 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "fixtures/geospace_fixtures.h"
 #include "support/test_support.h"
@@ -157,6 +161,120 @@ TEST(GeospaceRun, MissingDataEndsTheRunWithItsStatus) {
         EXPECT_TRUE(test::exists(dir + "/ZYR_NH_CFG.TXT")) << c.what;
         EXPECT_EQ(test::read_file(dir + "/MFD_MESSAGE.LOG").empty(), discovery_failed) << c.what;
     }
+}
+
+TEST(GeospaceRun, SpecialFilesInTheMonthFolderAreNoDataFiles) {
+    // A FIFO, folder, device or socket under a data file's name is never taken (the last version
+    // by name would be), never blocks, and as the Dst file counts as missing.
+    enum Kind { Fifo, Folder, DevZero, Socket };
+    struct Case {
+        const char* what;
+        std::string name;  // in the month folder
+        Kind kind;
+        bool replaces;  // the special file takes the place of the real file of that name
+        int status;
+    };
+    const Case cases[] = {
+        {"FIFO after the magnetometer file", "ac_h0_mfi_20050315_vzz.cdf", Fifo, false, 0},
+        {"folder after the solar-wind file", "ac_h0_swe_20050315_vzz.cdf", Folder, false, 0},
+        {"/dev/zero after the magnetometer file", "ac_h0_mfi_20050315_vzz.cdf", DevZero, false, 0},
+        {"socket after the solar-wind file", "ac_h0_swe_20050315_vzz.cdf", Socket, false, 0},
+        {"FIFO as the only magnetometer file", "ac_h0_mfi_20050315_v01.cdf", Fifo, true, 4},
+        {"FIFO as the Dst file", "Dst2005-03.txt", Fifo, true, 8},
+        {"folder as the Dst file", "Dst2005-03.txt", Folder, true, 8},
+        {"/dev/zero as the Dst file", "Dst2005-03.txt", DevZero, true, 8},
+    };
+    for (const auto& c : cases) {
+        const std::string dir = sounding_dir("e2e_special");
+        const std::string month = dir + "/geospace/2005-03/";
+        ASSERT_TRUE(test::make_geospace_day(dir + "/geospace", 2005, 3, 15, 64, false));
+        const std::string path = month + c.name;
+        if (c.replaces) fs::remove(path);
+        bool made = false;
+        switch (c.kind) {
+        case Fifo: made = ::mkfifo(path.c_str(), 0600) == 0; break;
+        case Folder: made = ::mkdir(path.c_str(), 0700) == 0; break;
+        case DevZero: made = ::symlink("/dev/zero", path.c_str()) == 0; break;
+        case Socket: made = test::make_socket_file(path); break;
+        }
+        if (!made && c.kind == Socket) continue;  // no socket files here
+        ASSERT_TRUE(made) << c.what;
+
+        const auto start = std::chrono::steady_clock::now();
+        const auto r = test::run_program(dir, {"EXAMPLE.RSI", "T01", "5", "1", "0", "0", "10", dir + "/geospace"});
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(took.count(), 5.0) << c.what;
+        EXPECT_EQ(r.status, c.status) << c.what;
+        EXPECT_EQ(r.err, c.status ? std::to_string(c.status) + "\n" : "") << c.what;
+        const Lines cfg = test::read_lines(dir + "/ZYR_NH_CFG.TXT");
+        ASSERT_EQ(cfg.size(), 7u) << c.what;
+        if (c.status == 0) {
+            EXPECT_EQ(cfg[5], "IMF: " + month + "ac_h0_mfi_20050315_v01.cdf") << c.what;
+            EXPECT_EQ(cfg[6], "SW:  " + month + "ac_h0_swe_20050315_v01.cdf") << c.what;
+        }
+        const Lines log = test::read_lines(dir + "/ZYR_INVERSION.LOG");
+        if (c.status == 4) {
+            EXPECT_EQ(cfg[5], "IMF: ") << c.what;
+            EXPECT_NE(std::find(log.begin(), log.end(),
+                                "ERROR: FAIL TO OPEN CDF FILE FOR IMF DATA. NO SUCH FILE OR FILE CORRUPTED"),
+                      log.end()) << c.what;
+        }
+        if (c.status == 8) {  // a missing Dst file: no log line, no message block
+            EXPECT_EQ(count_errors(log), 0) << c.what;
+            EXPECT_EQ(test::read_file(dir + "/MFD_MESSAGE.LOG"), "") << c.what;
+        }
+    }
+}
+
+TEST(GeospaceRun, LongDataFolderPathsGiveTheSameRun) {
+    // The example's data under folder paths of these lengths; the files the run writes are those
+    // of the example's own folder, and the summary names the data files whole.
+    const std::string ref = sounding_dir("e2e_long_ref");
+    ASSERT_EQ(test::run_program(ref, {"EXAMPLE.RSI", "T96", "5", "1", "0", "0", "10", kExamples + "/geospace"}).status,
+              kExampleStatus);
+    for (size_t length : {90, 105, 115, 1200}) {
+        const std::string root = test::make_temp_dir_of_length("e2e_long", length);
+        if (root.empty()) GTEST_SKIP() << "the temporary folder's path is too long";
+        fs::copy(kExamples + "/geospace", root, fs::copy_options::recursive);
+        const std::string dir = sounding_dir("e2e_long");
+        const auto r = test::run_program(dir, {"EXAMPLE.RSI", "T96", "5", "1", "0", "0", "10", root});
+        EXPECT_EQ(r.status, kExampleStatus) << length;
+        EXPECT_EQ(r.err, "") << length;
+        for (const char* f : {"EXAMPLE.RSI.OUT", "EXAMPLE.RSI.PRO", "MFD_MESSAGE.LOG", "ZYR_INVERSION.LOG"})
+            EXPECT_EQ(test::read_file(dir + "/" + f), test::read_file(ref + "/" + f)) << f << " " << length;
+        const Lines cfg = test::read_lines(dir + "/ZYR_NH_CFG.TXT");
+        ASSERT_EQ(cfg.size(), 7u) << length;
+        const std::string month = root + "/2005-03/";
+        EXPECT_EQ(cfg[4], "DST: " + month + "Dst2005-03.txt") << length;
+        EXPECT_EQ(cfg[5], "IMF: " + month + "ac_h0_mfi_20050315_v01.cdf") << length;
+        EXPECT_EQ(cfg[6], "SW:  " + month + "ac_h0_swe_20050315_v01.cdf") << length;
+    }
+}
+
+TEST(GeospaceRun, BlankDstHourEndsTheRunWithTheDstStatus) {
+    // The observation hour (day 15, from 12 UT) left blank in the Dst file is no value, not 0 nT.
+    const std::string dir = sounding_dir("e2e_blank_dst");
+    const std::string root = dir + "/geospace";
+    ASSERT_TRUE(test::make_geospace_day(root, 2005, 3, 15, 64, false));
+    const std::string dst = root + "/2005-03/Dst2005-03.txt";
+    Lines lines = test::read_lines(dst);
+    auto day15 = std::find_if(lines.begin() + 6, lines.end(), [](const std::string& l) { return l.rfind("15 ", 0) == 0; });
+    ASSERT_NE(day15, lines.end());
+    day15->replace(3 + 33 + 16, 4, 4, ' ');
+    std::string text;
+    for (const auto& l : lines) text += l + "\n";
+    test::write_file(dst, text);
+
+    const auto r = test::run_program(dir, {"EXAMPLE.RSI", "T96", "5", "1", "0", "0", "10", root});
+    EXPECT_EQ(r.status, 8);
+    EXPECT_EQ(r.err, "8\n");
+    const Lines log = test::read_lines(dir + "/ZYR_INVERSION.LOG");
+    EXPECT_EQ(count_errors(log), 2);
+    EXPECT_NE(std::find(log.begin(), log.end(), "ERROR: CANNOT GET VALID DST VALUE FROM THE DST DATA FILE."),
+              log.end());
+    const Lines mfd = test::read_lines(dir + "/MFD_MESSAGE.LOG");
+    ASSERT_FALSE(mfd.empty());
+    EXPECT_EQ(mfd.back(), "   Dst = 9999");
 }
 
 }  // namespace

@@ -18,8 +18,8 @@ std::string scratch(const std::string& name) {
     return dir + "/" + name;
 }
 
-FText<256> text256(const std::string& s) {
-    FText<256> t;
+PathText path_text(const std::string& s) {
+    PathText t;
     t = s;
     return t;
 }
@@ -35,7 +35,7 @@ Mfi read_mfi(const test::MfiFile& f, int year = 2005, int doy = 74, int32_t held
     EXPECT_TRUE(test::write_mfi(path, f));
     Mfi r;
     r.s->N_IMF = held;
-    READ_CDF_MFI(year, doy, text256(path), *r.s, r.status);
+    READ_CDF_MFI(year, doy, path_text(path), *r.s, r.status);
     return r;
 }
 
@@ -50,7 +50,7 @@ Swe read_swe(const test::SweFile& f, int year = 2005, int doy = 74, int32_t held
     EXPECT_TRUE(test::write_swe(path, f));
     Swe r;
     r.s->N_SW = held;
-    READ_CDF_SWE(year, doy, text256(path), *r.s, r.status);
+    READ_CDF_SWE(year, doy, path_text(path), *r.s, r.status);
     return r;
 }
 
@@ -126,10 +126,10 @@ TEST(AceReaders, MagnetometerFailures) {
         EXPECT_EQ(r.s->N_IMF, c.n) << c.what;
     }
     Mfi r;
-    READ_CDF_MFI(2005, 74, text256(""), *r.s, r.status);
+    READ_CDF_MFI(2005, 74, path_text(""), *r.s, r.status);
     EXPECT_EQ(r.status, -36);
     test::write_file(scratch("not_a_cdf.cdf"), "Dst\n");
-    READ_CDF_MFI(2005, 74, text256(scratch("not_a_cdf.cdf")), *r.s, r.status);
+    READ_CDF_MFI(2005, 74, path_text(scratch("not_a_cdf.cdf")), *r.s, r.status);
     EXPECT_EQ(r.status, -36);
 }
 
@@ -204,7 +204,7 @@ TEST(AceReaders, SolarWindFailures) {
         EXPECT_EQ(r.s->N_SW, c.n) << c.what;
     }
     Swe r;
-    READ_CDF_SWE(2005, 74, text256(scratch("none.cdf")), *r.s, r.status);
+    READ_CDF_SWE(2005, 74, path_text(scratch("none.cdf")), *r.s, r.status);
     EXPECT_EQ(r.status, -39);
 }
 
@@ -213,7 +213,7 @@ TEST(AceReaders, RealMagnetometerFile) {
     const std::string path = shared + "/data/cdf/ace/ac_h0_mfi_20230102_v07.cdf";
     if (shared.empty() || !test::exists(path)) GTEST_SKIP() << "shared data absent";
     Mfi r;
-    READ_CDF_MFI(2023, 2, text256(path), *r.s, r.status);
+    READ_CDF_MFI(2023, 2, path_text(path), *r.s, r.status);
     EXPECT_EQ(r.status, 0);
     ASSERT_EQ(r.s->N_IMF, 5400);
     EXPECT_EQ(r.s->IMF_T(1), 13.0f);
@@ -222,7 +222,7 @@ TEST(AceReaders, RealMagnetometerFile) {
     for (int i = 2; i <= r.s->N_IMF; ++i) ASSERT_GT(r.s->IMF_T(i), r.s->IMF_T(i - 1)) << i;
     // The same file taken for another day is refused.
     Mfi wrong;
-    READ_CDF_MFI(2023, 3, text256(path), *wrong.s, wrong.status);
+    READ_CDF_MFI(2023, 3, path_text(path), *wrong.s, wrong.status);
     EXPECT_EQ(wrong.status, -38);
 }
 

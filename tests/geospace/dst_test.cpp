@@ -32,6 +32,14 @@ std::string day_line(int day, int value) {
     return l;
 }
 
+// The text with its line line_no (1-based) replaced.
+std::string with_line(std::string text, int line_no, const std::string& line) {
+    size_t at = 0;
+    for (int i = 1; i < line_no; ++i) at = text.find('\n', at) + 1;
+    text.replace(at, text.find('\n', at) - at, line);
+    return text;
+}
+
 struct Result {
     int32_t status;
     float dst;
@@ -41,7 +49,7 @@ Result read_dst(const std::string& text, int year, int month, int day, int hour,
     static int n = 0;
     const std::string path = test::make_temp_dir("gs_dst") + "/Dst" + std::to_string(++n) + ".txt";
     test::write_file(path, text);
-    FText<256> name;
+    PathText name;
     name = path;
     int32_t status = 0;
     HOURLYDST(year, month, day, hour, dst, name, status);
@@ -90,13 +98,7 @@ TEST(DstFile, HeaderNamesTheMonthAndYear) {
 
 TEST(DstFile, BadRecordsAndMissingValues) {
     const std::string good = test::dst_month_text(2005, 3, numbered_days(31));
-    auto replace_line = [&](int line_no, const std::string& line) {
-        std::string s = good;
-        size_t at = 0;
-        for (int i = 1; i < line_no; ++i) at = s.find('\n', at) + 1;
-        s.replace(at, s.find('\n', at) - at, line);
-        return s;
-    };
+    auto replace_line = [&](int line_no, const std::string& line) { return with_line(good, line_no, line); };
     // Line 7 is day 1, line 8 day 2.
     const std::string letter = replace_line(8, " 2  -1x -21 -22 -23 -24 -25 -26 -27  -28");
     EXPECT_EQ(read_dst(letter, 2005, 3, 1, 0).status, -12);
@@ -118,13 +120,40 @@ TEST(DstFile, BadRecordsAndMissingValues) {
     EXPECT_EQ(r.dst, 999.0f);
 
     // No such file.
-    FText<256> name;
+    PathText name;
     name = "/nonexistent/Dst2005-03.txt";
     int32_t status = 0;
     float dst = 5.0f;
     HOURLYDST(2005, 3, 1, 0, dst, name, status);
     EXPECT_EQ(status, -11);
     EXPECT_EQ(dst, 5.0f);
+}
+
+TEST(DstFile, BlankOrCutShortHoursAreMissing) {
+    // Line 8 is day 2, hours 0..23 holding -20..-43; a blank or incomplete field is no value, not 0 nT.
+    const std::string good = test::dst_month_text(2005, 3, numbered_days(31));
+    size_t at = 0;
+    for (int i = 1; i < 8; ++i) at = good.find('\n', at) + 1;
+    const std::string day2 = good.substr(at, good.find('\n', at) - at);
+    auto blanked = [&](size_t from, size_t n) { return std::string(day2).replace(from, n, n, ' '); };
+    struct Case { const char* what; std::string record; int hour; int32_t status; float dst; };
+    const Case cases[] = {
+        {"first hour blank", blanked(3, 4), 0, -14, 9999.0f},
+        {"next to a blank hour", blanked(3, 4), 1, 0, -21.0f},
+        {"hour 12 blank", blanked(3 + 33 + 16, 4), 12, -14, 9999.0f},
+        {"cut after hour 7", day2.substr(0, 35), 7, 0, -27.0f},
+        {"after the cut", day2.substr(0, 35), 8, -14, 9999.0f},
+        {"last hour after the cut", day2.substr(0, 35), 23, -14, 9999.0f},
+        {"cut inside hour 7 after its sign", day2.substr(0, 33), 7, -14, 9999.0f},
+        {"cut inside hour 7 after a digit", day2.substr(0, 34), 7, -14, 9999.0f},
+        {"before a cut field", day2.substr(0, 33), 6, 0, -26.0f},
+        {"only the day", day2.substr(0, 2), 0, -14, 9999.0f},
+    };
+    for (const auto& c : cases) {
+        const Result r = read_dst(with_line(good, 8, c.record), 2005, 3, 2, c.hour);
+        EXPECT_EQ(r.status, c.status) << c.what;
+        EXPECT_EQ(r.dst, c.dst) << c.what;
+    }
 }
 
 TEST(DstFile, DayMissingFromTheFileIsNoValue) {

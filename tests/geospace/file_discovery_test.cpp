@@ -87,6 +87,32 @@ TEST(FileDiscovery, MissingDataSetsTheExitCode) {
     EXPECT_EQ(discover(root, 40).exit_code, 40);
 }
 
+TEST(FileDiscovery, FolderPathsOfAnyLengthFindTheirFiles) {
+    // 90, 105 and 115 characters once lost the ACE files, the Dst file and the month folder.
+    for (size_t length : {90, 105, 115, 1200, 4000}) {
+        const std::string root = test::make_temp_dir_of_length("gs_long", length);
+        if (root.empty()) GTEST_SKIP() << "the temporary folder's path is too long";
+        ASSERT_EQ(root.size(), length);
+        const std::string dir = test::month_dir(root, 2005, 3);
+        for (const char* f : {"Dst2005-03.txt", "ac_h0_mfi_20050301_v04.cdf", "ac_h0_swe_20050301_v06.cdf"})
+            test::write_file(dir + "/" + f, "x");
+        test::set_observation(2005, 3, 1);
+        const Discovery d = discover(root);
+        EXPECT_EQ(d.exit_code, 0) << length;
+        EXPECT_EQ(d.dst, dir + "/Dst2005-03.txt") << length;
+        EXPECT_EQ(d.imf, dir + "/ac_h0_mfi_20050301_v04.cdf") << length;
+        EXPECT_EQ(d.sw, dir + "/ac_h0_swe_20050301_v06.cdf") << length;
+
+        // The previous day's file of an early hour, in its own month folder.
+        const std::string feb = test::month_dir(root, 2005, 2);
+        test::write_file(feb + "/ac_h0_mfi_20050228_v05.cdf", "x");
+        PathText name = RUN_FILES_BLOCK.IMF_FILE;
+        int32_t year = 0, doy = 0;
+        previous_day_file(name, year, doy);
+        EXPECT_EQ(name.fs_name(), feb + "/ac_h0_mfi_20050228_v05.cdf") << length;
+    }
+}
+
 TEST(FileDiscovery, DayOfYear) {
     struct Case { int y, m, d, doy; };
     const Case cases[] = {{2001, 12, 31, 365}, {2000, 3, 1, 61},  {2004, 12, 31, 366}, {2005, 1, 1, 1},
@@ -113,7 +139,7 @@ TEST(FileDiscovery, PreviousDayNames) {
         {"/d/2005-03/ac_h0_mfi_2005XX01_v04.cdf", "", 0, 0},
     };
     for (const auto& c : cases) {
-        FText<256> name;
+        PathText name;
         name = c.name;
         int32_t year = -1, doy = -1;
         GET_FILENAME(name, year, doy);
@@ -131,7 +157,7 @@ TEST(FileDiscovery, PreviousDayFileInItsOwnMonthFolder) {
     test::write_file(feb + "/ac_h0_mfi_20050228_v05.cdf", "x");
     test::write_file(feb + "/ac_h0_mfi_20050227_v09.cdf", "x");
 
-    FText<256> name;
+    PathText name;
     int32_t year = 0, doy = 0;
     name = march + "/ac_h0_mfi_20050301_v04.cdf";
     previous_day_file(name, year, doy);

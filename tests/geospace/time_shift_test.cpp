@@ -36,7 +36,7 @@ std::vector<test::SweRecord> swe_series(int y, int m, int d, int first, int last
 }
 
 struct DayFiles {
-    FText<256> imf, sw;
+    PathText imf, sw;
 };
 
 DayFiles write_day(const std::string& root, int y, int m, int d, const std::vector<test::MfiRecord>& imf,

@@ -39,7 +39,7 @@ TEST(CommandLine, NoArgumentsGiveTheDefaults) {
     EXPECT_EQ(rc.FH_SAT, -9999.0f);
     EXPECT_EQ(START_FREQ_BLOCK.FX_SAT, -9999.0f);
     EXPECT_EQ(rc.NCOEF_MAX, 10);
-    EXPECT_EQ(rf.GEOSPACE_DIR.view(), std::string(1, '\0') + std::string(255, ' '));
+    EXPECT_EQ(rf.GEOSPACE_DIR.view(), std::string(1, '\0') + std::string(PathText::size() - 1, ' '));
     EXPECT_TRUE(rf.BATCH_MODE);
     EXPECT_EQ(rf.PLOT_OPTION.view(), "None  ");
 }
@@ -52,7 +52,7 @@ TEST(CommandLine, MissingPositionsKeepTheirZeroValues) {
     EXPECT_EQ(rf.FIELD_MODEL.view(), std::string(4, '\0'));
     EXPECT_EQ(rc.KP_INDEX, 0.0f);
     EXPECT_EQ(rc.FH_SAT, 0.0f);
-    EXPECT_EQ(rf.GEOSPACE_DIR.view(), std::string(256, '\0'));
+    EXPECT_EQ(rf.GEOSPACE_DIR.view(), std::string(PathText::size(), '\0'));
     EXPECT_EQ(rc.NCOEF_MAX, 0);
     EXPECT_TRUE(rf.BATCH_MODE);
 }
@@ -69,6 +69,14 @@ TEST(CommandLine, PositionalSettingsAndIgnoredExtras) {
     EXPECT_EQ(START_FREQ_BLOCK.FX_SAT, 456.25f);
     EXPECT_EQ(rc.NCOEF_MAX, 7);
     EXPECT_EQ(rf.GEOSPACE_DIR.trimmed(), "/data/geo");
+}
+
+TEST(CommandLine, DataFolderIsKeptWhole) {
+    // Unlike the other texts, which keep 256 characters.
+    const std::string deep = "/data" + std::string(1500, 'g');
+    specify({deep, "T96", "5", "1", "0", "0", "10", deep});
+    EXPECT_EQ(RUN_CONTROL_BLOCK.INPUT_FILE.trimmed(), deep.substr(0, 256));
+    EXPECT_EQ(RUN_FILES_BLOCK.GEOSPACE_DIR.trimmed(), deep);
 }
 
 TEST(CommandLine, ShortKeywordIsBlankFilledAndBadNumbersAreIgnored) {

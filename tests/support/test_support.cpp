@@ -1,5 +1,6 @@
 #include "support/test_support.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -7,6 +8,8 @@
 #include <iterator>
 #include <regex>
 #include <sstream>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,6 +56,31 @@ void write_file(const std::string& path, const std::string& text) {
 }
 
 bool exists(const std::string& path) { return fs::exists(path); }
+
+std::string make_temp_dir_of_length(const std::string& tag, size_t length) {
+    std::string dir = make_temp_dir(tag);
+    if (dir.empty() || dir.size() + 2 > length) return "";
+    while (dir.size() < length) {
+        size_t n = std::min<size_t>(length - dir.size() - 1, 200);
+        if (length - dir.size() - (n + 1) == 1) --n;  // leave room for a last "/x"
+        dir += "/" + std::string(n, 'd');
+    }
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    return ec ? std::string() : dir;
+}
+
+bool make_socket_file(const std::string& path) {
+    sockaddr_un addr{};
+    if (path.size() >= sizeof addr.sun_path) return false;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0) return false;
+    addr.sun_family = AF_UNIX;
+    path.copy(addr.sun_path, path.size());
+    const bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    ::close(fd);
+    return ok;
+}
 
 static std::string slurp(const std::string& path) {
     std::string s = read_file(path);

@@ -14,6 +14,11 @@ std::string read_file(const std::string& path);
 std::vector<std::string> read_lines(const std::string& path);
 void write_file(const std::string& path, const std::string& text);
 bool exists(const std::string& path);
+// A fresh empty folder whose path is exactly `length` characters long, made of nested folders
+// (each name at most 200 characters); "" when the temporary folder's path leaves no room.
+std::string make_temp_dir_of_length(const std::string& tag, size_t length);
+// A Unix socket file at path; false where the system refuses one.
+bool make_socket_file(const std::string& path);
 
 struct RunResult {
     int status = -1;
