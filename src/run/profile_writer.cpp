@@ -23,8 +23,6 @@ constexpr const char* kHeader =
     "--BK---  --fN---  --Ne---";
 constexpr const char* kRowLayout = "(11F8.3,3F9.3,F10.3)";
 constexpr const char* kInwardPositionLayout = "(11F8.3,4F10.3)";
-// Halvings of the frequency step before a span is taken as empty.
-constexpr int kMaxStepHalvings = 60;
 
 // Kept from the call for trace 1 to the closing call of the same input file.
 bool g_section_open = false;
@@ -99,19 +97,15 @@ float model_distance(float fn) {
     return r;
 }
 
-// Frequency step: 2 kHz, halved until the span holds at least 20 whole steps. Returns 0
-// when the span is empty (FEND <= FSTART) or too small to be stepped.
+// Frequency step: 2 kHz, halved until the span holds at least 20 whole steps. A span too
+// narrow for any float step ends the halving at 0, and the grids then write their end rows.
 float frequency_step(float fstart, float fend) {
-    if (!(fend > fstart)) return 0.0f;
     float step = 2.0f;
-    int halvings = 0;
-    while (std::trunc((fend - fstart) / step) < 20.0f) {
-        step = step * 0.5f;
-        if (++halvings > kMaxStepHalvings) return 0.0f;
-    }
+    while (step > 0.0f && std::trunc((fend - fstart) / step) < 20.0f) step = step * 0.5f;
     return step;
 }
 
+// Rows from the satellite outward: valley rows, the start row, then the grid up to FEND.
 void write_outward(float step) {
     const auto& pm = PROFILE_MODEL_BLOCK;
     const auto& v = VALLEY_BLOCK;
@@ -137,43 +131,52 @@ void write_outward(float step) {
     Row start = make_row(r, fn, fn * fn * 0.01238f);
     if (r == 0.0f && v.WIDTH == 0.0f) write_position(start, kRowLayout);
     write_row(start);
-    if (step <= 0.0f) return;  // no span to step through
+    if (!(pm.FEND > pm.FSTART)) return;  // no span to step through
     fn = 5.0f * std::trunc(pm.FSTART / 5.0f);
+    bool grid_row_written = false;
     while (true) {
-        bool stuck = false;
+        bool moved;
         do {
             const float prev = fn;
             fn = fn + step;
-            stuck = !(fn > prev);  // the step no longer moves the frequency
-        } while (!stuck && fn < pm.FSTART);
-        if (stuck) break;
+            moved = fn > prev;
+        } while (moved && fn < pm.FSTART);
+        // A step below the float resolution of fN would repeat the last row, or never reach
+        // FSTART, for ever: the grid goes straight to its end row.
+        if (!moved && (fn < pm.FSTART || grid_row_written)) fn = pm.FEND;
         if (fn > pm.FEND) fn = pm.FEND;
         write_row(make_row(model_distance(fn), fn, fn * fn * 0.01238f));
+        grid_row_written = true;
         if (fn == pm.FEND) break;
     }
 }
 
+// Rows from the far end of the path back to the satellite: the end row, the grid down to
+// FSTART, then the valley rows.
 void write_inward(float step) {
     const auto& pm = PROFILE_MODEL_BLOCK;
     const auto& v = VALLEY_BLOCK;
-    if (!(pm.FEND > pm.FSTART) || step <= 0.0f) return;
+    if (!(pm.FEND > pm.FSTART)) return;
     float fn = pm.FEND;
     float r = pm.RM;
     write_row(make_row(r, fn, fn * fn * 0.01238f));
     fn = std::round(pm.FEND) + step;
+    bool grid_row_written = false;
     while (true) {
-        bool stuck = false;
+        bool moved;
         do {
             const float prev = fn;
             fn = fn - step;
-            stuck = !(fn < prev);
-        } while (!stuck && fn > pm.FEND);
-        if (stuck) break;
+            moved = fn < prev;
+        } while (moved && fn > pm.FEND);
+        // As outward: a step that no longer moves fN goes straight to the end row.
+        if (!moved && (fn > pm.FEND || grid_row_written)) fn = pm.FSTART;
         if (fn < pm.FSTART) fn = pm.FSTART;
         r = model_distance(fn);
         Row row = make_row(r, fn, fn * fn * 0.01238f);
         if (r == 0.0f && v.WIDTH == 0.0f) write_position(row, kInwardPositionLayout);
         write_row(row);
+        grid_row_written = true;
         if (fn == pm.FSTART) break;
     }
     if (v.WIDTH != 0.0f) {
@@ -240,7 +243,7 @@ void WRITE_PROFILE_DATA() {
     out.write(start);
     out.writef("(A,I1)", "PROCESS_MODE=", rc.PROCESS_MODE);
 
-    const float step = frequency_step(pm.FSTART, pm.FEND);
+    const float step = pm.FEND > pm.FSTART ? frequency_step(pm.FSTART, pm.FEND) : 0.0f;
     bool outward;
     if (tb.NTRACE == 1) outward = VALLEY_BLOCK.WIDTH == 0.0f;
     else outward = itrace != 1;
