@@ -23,6 +23,9 @@ constexpr const char* kHeader =
     "--BK---  --fN---  --Ne---";
 constexpr const char* kRowLayout = "(11F8.3,3F9.3,F10.3)";
 constexpr const char* kInwardPositionLayout = "(11F8.3,4F10.3)";
+// Rows one profile may hold. Real profiles have a few thousand at most; without a limit a
+// trace in GHz, stepped at 2 kHz, writes gigabytes to the log, output and profile files.
+constexpr int kMaxProfileRows = 20000;
 
 // Kept from the call for trace 1 to the closing call of the same input file.
 bool g_section_open = false;
@@ -30,6 +33,10 @@ TextFile& profile_file() {
     static TextFile f;
     return f;
 }
+
+// Rows of the current profile, and whether one was refused for want of room.
+int g_rows = 0;
+bool g_cut = false;
 
 struct Row {
     float v[15];
@@ -74,7 +81,15 @@ void write_position(const Row& row, const char* layout) {
     pos.close();
 }
 
+// True while the current profile may take another row.
+bool room_for_row() {
+    if (g_rows < kMaxProfileRows) return true;
+    g_cut = true;
+    return false;
+}
+
 void write_row(const Row& row) {
+    ++g_rows;
     const std::string text = row_text(row, kRowLayout);
     run_log().write(text);
     output_file().write(text);
@@ -111,7 +126,8 @@ void write_outward(float step) {
     const auto& v = VALLEY_BLOCK;
     float r = 0.0f;
     if (v.WIDTH != 0.0f) {
-        for (int guard = 0; guard < 1000000; ++guard) {
+        while (true) {
+            if (!room_for_row()) return;
             r = std::min(r, v.WIDTH);
             float ne, fn;
             valley_at(r, ne, fn);
@@ -125,7 +141,7 @@ void write_outward(float step) {
             }
         }
     }
-    if (pm.FSTART <= 0.0f) return;
+    if (pm.FSTART <= 0.0f || !room_for_row()) return;
     float fn = pm.FSTART;
     r = pm.RS;
     Row start = make_row(r, fn, fn * fn * 0.01238f);
@@ -145,6 +161,7 @@ void write_outward(float step) {
         // FSTART, for ever: the grid goes straight to its end row.
         if (!moved && (fn < pm.FSTART || grid_row_written)) fn = pm.FEND;
         if (fn > pm.FEND) fn = pm.FEND;
+        if (!room_for_row()) return;
         write_row(make_row(model_distance(fn), fn, fn * fn * 0.01238f));
         grid_row_written = true;
         if (fn == pm.FEND) break;
@@ -156,7 +173,7 @@ void write_outward(float step) {
 void write_inward(float step) {
     const auto& pm = PROFILE_MODEL_BLOCK;
     const auto& v = VALLEY_BLOCK;
-    if (!(pm.FEND > pm.FSTART)) return;
+    if (!(pm.FEND > pm.FSTART) || !room_for_row()) return;
     float fn = pm.FEND;
     float r = pm.RM;
     write_row(make_row(r, fn, fn * fn * 0.01238f));
@@ -172,6 +189,7 @@ void write_inward(float step) {
         // As outward: a step that no longer moves fN goes straight to the end row.
         if (!moved && (fn > pm.FEND || grid_row_written)) fn = pm.FSTART;
         if (fn < pm.FSTART) fn = pm.FSTART;
+        if (!room_for_row()) return;
         r = model_distance(fn);
         Row row = make_row(r, fn, fn * fn * 0.01238f);
         if (r == 0.0f && v.WIDTH == 0.0f) write_position(row, kInwardPositionLayout);
@@ -180,7 +198,7 @@ void write_inward(float step) {
         if (fn == pm.FSTART) break;
     }
     if (v.WIDTH != 0.0f) {
-        for (int guard = 0; guard < 1000000; ++guard) {
+        while (room_for_row()) {
             if (r < 0.0f) r = 0.0f;
             float ne, fnv;
             valley_at(r, ne, fnv);
@@ -244,11 +262,14 @@ void WRITE_PROFILE_DATA() {
     out.writef("(A,I1)", "PROCESS_MODE=", rc.PROCESS_MODE);
 
     const float step = pm.FEND > pm.FSTART ? frequency_step(pm.FSTART, pm.FEND) : 0.0f;
+    g_rows = 0;
+    g_cut = false;
     bool outward;
     if (tb.NTRACE == 1) outward = VALLEY_BLOCK.WIDTH == 0.0f;
     else outward = itrace != 1;
     if (outward) write_outward(step);
     else write_inward(step);
+    if (g_cut) log.writef("(A,I5,A,I1)", "PROFILE CUT AT ", kMaxProfileRows, " ROWS FOR TRACE #", itrace);
 
     std::string end = "* PROFILE END 1  ";
     end[14] = char('0' + itrace % 10);

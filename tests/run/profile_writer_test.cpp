@@ -208,6 +208,36 @@ TEST_F(ProfileWriter, SpanOfAFewFloatStepsWritesBothEndRows) {
     }
 }
 
+TEST_F(ProfileWriter, ProfileEndsAtItsRowLimitWithALogLine) {
+    // GHz frequencies at the 2 kHz step, and a valley thousands of RE wide at 0.1 RE, would
+    // each give hundreds of thousands of rows.
+    struct Case { int ntrace, itrace; float fstart, fend, width; };
+    const Case cases[] = {
+        {1, 1, 1.1e7f, 3.3e7f, 0.0f},
+        {2, 1, 1.1e7f, 3.3e7f, 0.0f},
+        {2, 2, 30.0f, 80.0f, 1.0e4f},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        set_profile(c.fstart, c.fend, c.width);
+        VALLEY_BLOCK.WIDTH = c.width;
+        VALLEY_BLOCK.HALF_WIDTH1 = c.width * 0.5f;
+        VALLEY_BLOCK.HALF_WIDTH2 = c.width * 0.5f;
+        TRACE_BLOCK.NTRACE = c.ntrace;
+        TRACE_BLOCK.NPTS(2) = c.ntrace == 2 ? 10 : 0;
+        TRACE_BLOCK.ITRACE = c.itrace;
+        WRITE_PROFILE_DATA();
+        EXPECT_EQ(written_r().size(), 20000u) << c.itrace;
+        const auto out = test::read_lines(dir_ + "/S.RSI.OUT");
+        ASSERT_FALSE(out.empty());
+        EXPECT_EQ(out.back().rfind("* PROFILE END", 0), 0u) << c.itrace;
+        run_log().close();
+        const auto log = test::read_lines(dir_ + "/log");
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back(), "PROFILE CUT AT 20000 ROWS FOR TRACE #" + std::to_string(c.itrace));
+    }
+}
+
 TEST_F(ProfileWriter, EndAtOrBelowStartNeverLoops) {
     for (float fend : {12.3f, 10.0f, 12.3000002f}) {
         SetUp();
