@@ -23,8 +23,9 @@ constexpr const char* kHeader =
     "--BK---  --fN---  --Ne---";
 constexpr const char* kRowLayout = "(11F8.3,3F9.3,F10.3)";
 constexpr const char* kInwardPositionLayout = "(11F8.3,4F10.3)";
-// Halvings of the frequency step before a span is taken as empty.
-constexpr int kMaxStepHalvings = 60;
+// Rows one profile may hold. Real profiles have a few thousand at most; without a limit a
+// trace in GHz, stepped at 2 kHz, writes gigabytes to the log, output and profile files.
+constexpr int kMaxProfileRows = 20000;
 
 // Kept from the call for trace 1 to the closing call of the same input file.
 bool g_section_open = false;
@@ -32,6 +33,10 @@ TextFile& profile_file() {
     static TextFile f;
     return f;
 }
+
+// Rows of the current profile, and whether one was refused for want of room.
+int g_rows = 0;
+bool g_cut = false;
 
 struct Row {
     float v[15];
@@ -76,7 +81,15 @@ void write_position(const Row& row, const char* layout) {
     pos.close();
 }
 
+// True while the current profile may take another row.
+bool room_for_row() {
+    if (g_rows < kMaxProfileRows) return true;
+    g_cut = true;
+    return false;
+}
+
 void write_row(const Row& row) {
+    ++g_rows;
     const std::string text = row_text(row, kRowLayout);
     run_log().write(text);
     output_file().write(text);
@@ -99,25 +112,22 @@ float model_distance(float fn) {
     return r;
 }
 
-// Frequency step: 2 kHz, halved until the span holds at least 20 whole steps. Returns 0
-// when the span is empty (FEND <= FSTART) or too small to be stepped.
+// Frequency step: 2 kHz, halved until the span holds at least 20 whole steps. A span too
+// narrow for any float step ends the halving at 0, and the grids then write their end rows.
 float frequency_step(float fstart, float fend) {
-    if (!(fend > fstart)) return 0.0f;
     float step = 2.0f;
-    int halvings = 0;
-    while (std::trunc((fend - fstart) / step) < 20.0f) {
-        step = step * 0.5f;
-        if (++halvings > kMaxStepHalvings) return 0.0f;
-    }
+    while (step > 0.0f && std::trunc((fend - fstart) / step) < 20.0f) step = step * 0.5f;
     return step;
 }
 
+// Rows from the satellite outward: valley rows, the start row, then the grid up to FEND.
 void write_outward(float step) {
     const auto& pm = PROFILE_MODEL_BLOCK;
     const auto& v = VALLEY_BLOCK;
     float r = 0.0f;
     if (v.WIDTH != 0.0f) {
-        for (int guard = 0; guard < 1000000; ++guard) {
+        while (true) {
+            if (!room_for_row()) return;
             r = std::min(r, v.WIDTH);
             float ne, fn;
             valley_at(r, ne, fn);
@@ -131,53 +141,64 @@ void write_outward(float step) {
             }
         }
     }
-    if (pm.FSTART <= 0.0f) return;
+    if (pm.FSTART <= 0.0f || !room_for_row()) return;
     float fn = pm.FSTART;
     r = pm.RS;
     Row start = make_row(r, fn, fn * fn * 0.01238f);
     if (r == 0.0f && v.WIDTH == 0.0f) write_position(start, kRowLayout);
     write_row(start);
-    if (step <= 0.0f) return;  // no span to step through
+    if (!(pm.FEND > pm.FSTART)) return;  // no span to step through
     fn = 5.0f * std::trunc(pm.FSTART / 5.0f);
+    bool grid_row_written = false;
     while (true) {
-        bool stuck = false;
+        bool moved;
         do {
             const float prev = fn;
             fn = fn + step;
-            stuck = !(fn > prev);  // the step no longer moves the frequency
-        } while (!stuck && fn < pm.FSTART);
-        if (stuck) break;
+            moved = fn > prev;
+        } while (moved && fn < pm.FSTART);
+        // A step below the float resolution of fN would repeat the last row, or never reach
+        // FSTART, for ever: the grid goes straight to its end row.
+        if (!moved && (fn < pm.FSTART || grid_row_written)) fn = pm.FEND;
         if (fn > pm.FEND) fn = pm.FEND;
+        if (!room_for_row()) return;
         write_row(make_row(model_distance(fn), fn, fn * fn * 0.01238f));
+        grid_row_written = true;
         if (fn == pm.FEND) break;
     }
 }
 
+// Rows from the far end of the path back to the satellite: the end row, the grid down to
+// FSTART, then the valley rows.
 void write_inward(float step) {
     const auto& pm = PROFILE_MODEL_BLOCK;
     const auto& v = VALLEY_BLOCK;
-    if (!(pm.FEND > pm.FSTART) || step <= 0.0f) return;
+    if (!(pm.FEND > pm.FSTART) || !room_for_row()) return;
     float fn = pm.FEND;
     float r = pm.RM;
     write_row(make_row(r, fn, fn * fn * 0.01238f));
     fn = std::round(pm.FEND) + step;
+    bool grid_row_written = false;
     while (true) {
-        bool stuck = false;
+        bool moved;
         do {
             const float prev = fn;
             fn = fn - step;
-            stuck = !(fn < prev);
-        } while (!stuck && fn > pm.FEND);
-        if (stuck) break;
+            moved = fn < prev;
+        } while (moved && fn > pm.FEND);
+        // As outward: a step that no longer moves fN goes straight to the end row.
+        if (!moved && (fn > pm.FEND || grid_row_written)) fn = pm.FSTART;
         if (fn < pm.FSTART) fn = pm.FSTART;
+        if (!room_for_row()) return;
         r = model_distance(fn);
         Row row = make_row(r, fn, fn * fn * 0.01238f);
         if (r == 0.0f && v.WIDTH == 0.0f) write_position(row, kInwardPositionLayout);
         write_row(row);
+        grid_row_written = true;
         if (fn == pm.FSTART) break;
     }
     if (v.WIDTH != 0.0f) {
-        for (int guard = 0; guard < 1000000; ++guard) {
+        while (room_for_row()) {
             if (r < 0.0f) r = 0.0f;
             float ne, fnv;
             valley_at(r, ne, fnv);
@@ -240,12 +261,15 @@ void WRITE_PROFILE_DATA() {
     out.write(start);
     out.writef("(A,I1)", "PROCESS_MODE=", rc.PROCESS_MODE);
 
-    const float step = frequency_step(pm.FSTART, pm.FEND);
+    const float step = pm.FEND > pm.FSTART ? frequency_step(pm.FSTART, pm.FEND) : 0.0f;
+    g_rows = 0;
+    g_cut = false;
     bool outward;
     if (tb.NTRACE == 1) outward = VALLEY_BLOCK.WIDTH == 0.0f;
     else outward = itrace != 1;
     if (outward) write_outward(step);
     else write_inward(step);
+    if (g_cut) log.writef("(A,I5,A,I1)", "PROFILE CUT AT ", kMaxProfileRows, " ROWS FOR TRACE #", itrace);
 
     std::string end = "* PROFILE END 1  ";
     end[14] = char('0' + itrace % 10);

@@ -185,6 +185,59 @@ TEST_F(ProfileWriter, FailedTraceWritesOnlyTheClosingLine) {
     EXPECT_EQ(test::read_lines(dir_ + "/S.RSI.OUT"), std::vector<std::string>{"* SESSION END"});
 }
 
+TEST_F(ProfileWriter, SpanOfAFewFloatStepsWritesBothEndRows) {
+    // 300 to 300.0002 kHz is about seven float steps: the frequency step, 2^-17 kHz, no
+    // longer moves fN. Each grid still ends at its end row; trace 1's FSTART row, at the
+    // satellite, is the position file's row.
+    struct Case { int itrace; float first_r, last_r; };
+    for (const Case c : {Case{1, 1.0f, 0.0f}, Case{2, 0.0f, 1.0f}}) {
+        SetUp();
+        set_profile(300.0f, 300.0002f, 0.0f);
+        TRACE_BLOCK.NTRACE = 2;
+        TRACE_BLOCK.NPTS(2) = 10;
+        TRACE_BLOCK.ITRACE = c.itrace;
+        WRITE_PROFILE_DATA();
+        const std::vector<float> r = written_r();
+        ASSERT_GE(r.size(), 2u) << c.itrace;
+        EXPECT_EQ(r.front(), c.first_r) << c.itrace;
+        EXPECT_EQ(r.back(), c.last_r) << c.itrace;
+        const auto pos = test::read_lines(dir_ + "/S.RSI.POS");
+        ASSERT_EQ(pos.size(), 1u) << c.itrace;
+        EXPECT_EQ(pos[0].substr(0, 8), "   0.000") << c.itrace;
+        EXPECT_EQ(pos[0].size(), c.itrace == 1 ? 128u : 125u) << c.itrace;
+    }
+}
+
+TEST_F(ProfileWriter, ProfileEndsAtItsRowLimitWithALogLine) {
+    // GHz frequencies at the 2 kHz step, and a valley thousands of RE wide at 0.1 RE, would
+    // each give hundreds of thousands of rows.
+    struct Case { int ntrace, itrace; float fstart, fend, width; };
+    const Case cases[] = {
+        {1, 1, 1.1e7f, 3.3e7f, 0.0f},
+        {2, 1, 1.1e7f, 3.3e7f, 0.0f},
+        {2, 2, 30.0f, 80.0f, 1.0e4f},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        set_profile(c.fstart, c.fend, c.width);
+        VALLEY_BLOCK.WIDTH = c.width;
+        VALLEY_BLOCK.HALF_WIDTH1 = c.width * 0.5f;
+        VALLEY_BLOCK.HALF_WIDTH2 = c.width * 0.5f;
+        TRACE_BLOCK.NTRACE = c.ntrace;
+        TRACE_BLOCK.NPTS(2) = c.ntrace == 2 ? 10 : 0;
+        TRACE_BLOCK.ITRACE = c.itrace;
+        WRITE_PROFILE_DATA();
+        EXPECT_EQ(written_r().size(), 20000u) << c.itrace;
+        const auto out = test::read_lines(dir_ + "/S.RSI.OUT");
+        ASSERT_FALSE(out.empty());
+        EXPECT_EQ(out.back().rfind("* PROFILE END", 0), 0u) << c.itrace;
+        run_log().close();
+        const auto log = test::read_lines(dir_ + "/log");
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back(), "PROFILE CUT AT 20000 ROWS FOR TRACE #" + std::to_string(c.itrace));
+    }
+}
+
 TEST_F(ProfileWriter, EndAtOrBelowStartNeverLoops) {
     for (float fend : {12.3f, 10.0f, 12.3000002f}) {
         SetUp();
