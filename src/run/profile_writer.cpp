@@ -3,7 +3,9 @@
 #include "run/profile_writer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "common/blocks_inversion.h"
@@ -76,7 +78,11 @@ std::string input_name_with(const char* ext) {
 // Overwrites the position file with one row.
 void write_position(const Row& row, const char* layout) {
     TextFile pos;
-    if (!pos.open(input_name_with(".POS"), TextFile::Mode::Replace)) return;
+    if (!pos.open(input_name_with(".POS"), TextFile::Mode::Replace)) {
+        record_file_failure("cannot write the position file " + input_name_with(".POS") + ": " +
+                            std::strerror(errno));
+        return;
+    }
     pos.write(row_text(row, layout));
     pos.close();
 }
@@ -237,10 +243,15 @@ void WRITE_PROFILE_DATA() {
         g_section_open = true;
         out.write("* INVERSIONS START (R[RE] RG[RE] RL[RE] GSMX,Y,Z[RE] SMX,Y,Z[RE] GMLON.,LAT.[DEG] FH[kHz] "
                   "BK[DEG.] FN[kHz] Ne[1/cm**3])");
-        if (rc.IDEBUG > 0 && profile_file().open(input_name_with(".PRO"), TextFile::Mode::Replace)) {
-            profile_file().writef("(2(A,F8.3))", "LSHELL=", SAT_ORBIT_BLOCK.LSHELL, " INV_LAT=",
-                                  SAT_ORBIT_BLOCK.INV_LAT);
-            profile_file().write(kHeader);
+        if (rc.IDEBUG > 0) {
+            if (profile_file().open(input_name_with(".PRO"), TextFile::Mode::Replace)) {
+                profile_file().writef("(2(A,F8.3))", "LSHELL=", SAT_ORBIT_BLOCK.LSHELL, " INV_LAT=",
+                                      SAT_ORBIT_BLOCK.INV_LAT);
+                profile_file().write(kHeader);
+            } else {
+                record_file_failure("cannot write the profile file " + input_name_with(".PRO") + ": " +
+                                    std::strerror(errno));
+            }
         }
     }
     log.blank();

@@ -195,7 +195,8 @@ TEST(FailedWrites, AreReportedAndEndWithStatusOne) {
     // Writes into /dev/full fail as on a full disk; a folder in place of a file cannot be created.
     struct Case { const char* file; bool folder; };
     for (const Case c : {Case{"T.RSI.OUT", false}, Case{"ZYR_INVERSION.LOG", false}, Case{"T.RSI.FDL", false},
-                         Case{"FIELD_LINE_2.DAT", true}, Case{"fHRI_RAY(UNTIPARALLEL).DAT", true}}) {
+                         Case{"FIELD_LINE_2.DAT", true}, Case{"fHRI_RAY(UNTIPARALLEL).DAT", true},
+                         Case{"T.RSI.PRO", true}, Case{"T.RSI.POS", true}, Case{"T.RSI.PRO", false}}) {
         SCOPED_TRACE(c.file);
         const std::string dir = test::make_temp_dir("e2e_failed_write");
         test::write_file(dir + "/T.RSI", example());
