@@ -40,6 +40,7 @@ constexpr int kMaxIterations = 50;
 constexpr int kMaxEndShrinks = 1000;
 constexpr int kMaxBracketShrinks = 1000;
 constexpr int kMaxValleyPasses = 200;
+constexpr int kMaxDoublings = 8;  // three points need four
 
 const std::string kText15 = std::string("INVERSION FAILED! PAUSED IN ") + '\t' +
                             "MOD2 Cannot determine density around the equator";
@@ -465,6 +466,18 @@ void end_hooks() {
     PLOT_REC_OXTRACE_1();
 }
 
+// Points of the working trace closer than this (kHz) count as one frequency: the step to
+// which densified frequencies are rounded.
+constexpr float kSameFrequency = 0.001f;
+// Largest frequency or range whose thousandths the rounding of densified points can hold.
+constexpr float kMaxThousandths = 2.0e6f;
+const char* const kLeftOut = "POINT LEFT OUT, FREQUENCY=";
+
+void log_left_out(float f, const char* why) {
+    if (std::isfinite(f)) run_log().writef("(A,F12.4,A)", kLeftOut, f, why);
+    else run_log().writef("(A,A,A)", kLeftOut, "************", why);
+}
+
 }  // namespace
 
 void INVERT() {
@@ -497,13 +510,14 @@ void INVERT() {
         if (sf.FREQ_W(i) == 0.0f) break;
         NPT += 1;
     }
+    // The doubling leaves out points it cannot interpolate, so the trace may shrink: bounded.
+    for (int doubling = 0; NPT >= 3 && NPT < 30 && doubling < kMaxDoublings; ++doubling) DATA_INTERPOLATION(NPT);
     if (NPT < 3) {
         // No parabola through fewer than three points: nothing to fit.
         rc.INVERSION_ERR = kErrNoPoints;
         ERROR_HANDLER();
         return;
     }
-    while (NPT < 30) DATA_INTERPOLATION(NPT);
 
     for (int i = 1; i <= kMaxPoints; ++i) {
         const float f = sf.FREQ_W(i);
@@ -562,6 +576,35 @@ void INVERT() {
 void DATA_INTERPOLATION(int32_t& N) {
     auto& sf = START_FREQ_BLOCK;
     if (N < 3 || N > 256) return;  // outside what the doubling can hold
+    // The trace's points that a parabola in ln f can pass through; the others are left out
+    // with a log line, as a window holding two equal frequencies has no parabola at all and
+    // one holding two nearly equal ones a meaningless one.
+    float fi[kMaxPoints] = {};
+    float ri[kMaxPoints] = {};
+    int n = 0;
+    for (int i = 1; i <= N; ++i) {
+        const float f = sf.FREQ_W(i);
+        const float r = sf.RANGE_W(i);
+        if (!(f > 0.0f && f < kMaxThousandths)) {
+            log_left_out(f, "   FREQUENCY OUT OF RANGE");
+            continue;
+        }
+        if (!std::isfinite(r)) {
+            log_left_out(f, "   RANGE NOT A NUMBER");
+            continue;
+        }
+        // A window spans three points: compare with the two kept before.
+        int near = -1;
+        for (int j = n < 2 ? 0 : n - 2; j < n; ++j)
+            if (std::fabs(f - fi[j]) < kSameFrequency) near = j;
+        if (near >= 0) {
+            run_log().writef("(A,F12.4,A,F12.4)", kLeftOut, f, "   TOO CLOSE TO", fi[near]);
+            continue;
+        }
+        fi[n] = f;
+        ri[n] = r;
+        ++n;
+    }
     float fo[kMaxPoints] = {};
     float ro[kMaxPoints] = {};
     int k = 0;
@@ -571,10 +614,20 @@ void DATA_INTERPOLATION(int32_t& N) {
         ++k;
     };
     auto thousandths = [](float v) { return float(nint(v * 1000.0f)) / 1000.0f; };
+    // A midpoint whose parabola failed (its determinant rounds to zero, as it does for
+    // closely spaced points) has no range and is left out.
+    auto append_midpoint = [&](float f, float r) {
+        if (std::fabs(r) < kMaxThousandths) append(thousandths(f), thousandths(r));
+        else log_left_out(thousandths(f), "   NO PARABOLA THROUGH ITS NEIGHBOURS");
+    };
+    if (n < 3) {
+        // Too few points left for a parabola: the trace stays as it is.
+        for (int i = 0; i < n; ++i) append(fi[i], ri[i]);
+    }
     float prev = 0.0f;
-    for (int i = 1; i <= N - 2; ++i) {
-        const float x1 = std::log(sf.FREQ_W(i)), x2 = std::log(sf.FREQ_W(i + 1)), x3 = std::log(sf.FREQ_W(i + 2));
-        const float y1 = sf.RANGE_W(i), y2 = sf.RANGE_W(i + 1), y3 = sf.RANGE_W(i + 2);
+    for (int i = 1; i <= n - 2; ++i) {
+        const float x1 = std::log(fi[i - 1]), x2 = std::log(fi[i]), x3 = std::log(fi[i + 1]);
+        const float y1 = ri[i - 1], y2 = ri[i], y3 = ri[i + 1];
         const float s1 = x1 * x1, s2 = x2 * x2, s3 = x3 * x3;
         const float d = s2 * x3 + s1 * x2 + s3 * x1 - s1 * x3 - s2 * x1 - s3 * x2;
         const float da = y2 * x3 + y1 * x2 + y3 * x1 - y1 * x3 - y2 * x1 - y3 * x2;
@@ -585,14 +638,14 @@ void DATA_INTERPOLATION(int32_t& N) {
         const float ym1 = (a * xm1 + b) * xm1 + c;
         const float xm2 = (x2 + x3) / 2.0f;
         const float ym2 = (a * xm2 + b) * xm2 + c;
-        append(sf.FREQ_W(i), sf.RANGE_W(i));
+        append(fi[i - 1], ri[i - 1]);
         const float r = i == 1 ? ym1 : (prev + ym1) / 2.0f;
-        append(thousandths(std::exp(xm1)), thousandths(r));
+        append_midpoint(std::exp(xm1), r);
         prev = ym2;
-        if (i == N - 2) {
-            append(sf.FREQ_W(i + 1), sf.RANGE_W(i + 1));
-            append(thousandths(std::exp(xm2)), thousandths(ym2));
-            append(sf.FREQ_W(i + 2), sf.RANGE_W(i + 2));
+        if (i == n - 2) {
+            append(fi[i], ri[i]);
+            append_midpoint(std::exp(xm2), ym2);
+            append(fi[i + 1], ri[i + 1]);
         }
     }
     N = k;

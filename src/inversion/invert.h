@@ -16,7 +16,9 @@ constexpr int32_t kErrEndBelowGyro = 19;    // the last X frequency below the en
 // profile model, its accepted copy, FHSTART, RISTART and INVERSION_ERR; logs its progress.
 void INVERT();
 // Doubles the density of the working trace (FREQ_W, RANGE_W) by parabolas in ln f: N points
-// become 2N - 1. Needs 3 <= N <= 256.
+// become 2N - 1. Needs 3 <= N <= 256. A point within 0.001 kHz of one of the two before it, or
+// with no usable frequency or range, and a midpoint whose parabola fails are left out, each
+// with a run-log line; with fewer than three points left the trace is only compacted.
 void DATA_INTERPOLATION(int32_t& N);
 // After a failure: closes the scratch channels; restarts the run only in interactive mode.
 void ERROR_HANDLER();

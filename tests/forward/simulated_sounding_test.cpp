@@ -3,6 +3,7 @@
 // it, and the profile rows it writes are compared with the truth.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -147,6 +148,83 @@ const SingleTraceCase kSingleTraceCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Simulated, SingleTrace, ::testing::ValuesIn(kSingleTraceCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A short trace is densified before the fit. A point at its neighbour's frequency, or a
+// rounding step from it, is left out with a log line naming it, so the profile is that of the
+// trace without it. Before, the parabolas through such a pair had no determinant, and the
+// midpoints around it came out as zero ranges that the next doubling bent its neighbours to.
+TEST(SimulatedTrace, PointAtItsNeighboursFrequencyIsLeftOut) {
+    Observation obs;
+    obs.mlat_deg = 20.0;
+    obs.r = 4.0 * std::pow(std::cos(20.0 * M_PI / 180.0), 2);
+    const Satellite sat = place_satellite(obs);
+    const ImageDipoleField field{sat.psi, true};
+    const FieldLine line(field, sat.gsm, +1);
+    const Medium m{exponential_profile(100.0, 1.0), [&](double s) { return 0.028 * line.strength(s); },
+                   line.length(), {}};
+    const double s_end = std::log(3.0);
+    // 11 points: doubled twice, to 41.
+    const Trace t = simulate_trace(
+        m, echo_frequencies(x_cutoff(m.fn2(0.0), m.fh(0.0)), x_cutoff(m.fn2(s_end), m.fh(s_end)), 11));
+    auto inversions = [](const std::vector<std::string>& out) {
+        auto i = std::find_if(out.begin(), out.end(),
+                              [](const std::string& l) { return l.rfind("* INVERSIONS START", 0) == 0; });
+        return std::vector<std::string>(i, out.end());
+    };
+    const RunOutput plain = run_sounding("plain", obs, trace_file(sat, {t}));
+    ASSERT_EQ(plain.status, 0);
+    const std::vector<Row> plain_rows = profile_rows(plain.out, 1);
+    ASSERT_GT(plain_rows.size(), 20u);
+    ASSERT_GT(inversions(plain.out).size(), plain_rows.size());
+    const double plain_error = compare(plain_rows, m.fn2, 0.0, line.length()).fn;
+    auto left_out_lines = [](const std::vector<std::string>& log) {
+        std::vector<std::string> lines;
+        for (const std::string& l : log)
+            if (l.rfind("POINT LEFT OUT", 0) == 0) lines.push_back(l);
+        return lines;
+    };
+    EXPECT_TRUE(left_out_lines(plain.log).empty());
+
+    constexpr size_t k = 5;  // the point repeated, mid-trace
+    struct Case {
+        const char* name;
+        double offset;  // of the added point from point k, kHz
+        bool ahead;     // added ahead of point k, which is then the one left out
+    };
+    const Case cases[] = {{"duplicate", 0.0, false}, {"step_after", 1e-4, false}, {"step_ahead", -1e-4, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.4f", t.f[k] + c.offset);
+        const double f_added = std::strtof(buf, nullptr);
+        const double r_added = c.offset == 0.0 ? t.range[k] : virtual_range(m, f_added);
+        Trace tv = t;
+        tv.f.insert(tv.f.begin() + long(k) + (c.ahead ? 0 : 1), f_added);
+        tv.range.insert(tv.range.begin() + long(k) + (c.ahead ? 0 : 1), r_added);
+        const RunOutput run = run_sounding(c.name, obs, trace_file(sat, {tv}));
+        EXPECT_EQ(run.status, 0);
+
+        const std::vector<std::string> lines = left_out_lines(run.log);
+        ASSERT_EQ(lines.size(), 1u);
+        const double f_left_out = c.ahead ? t.f[k] : f_added;
+        EXPECT_NE(lines[0].find(fixed(f_left_out, "%12.4f") + "   TOO CLOSE TO"), std::string::npos) << lines[0];
+
+        const std::vector<Row> rows = profile_rows(run.out, 1);
+        ASSERT_EQ(rows.size(), plain_rows.size());
+        if (!c.ahead) {
+            // The very trace of the plain run: the same profile block and log, to the last digit.
+            EXPECT_EQ(inversions(run.out), inversions(plain.out));
+            std::vector<std::string> log = run.log;
+            log.erase(std::find(log.begin(), log.end(), lines[0]));
+            EXPECT_EQ(log, plain.log);
+        } else {
+            // The added point stands in for point k, and the densified trace moves with it: the
+            // single-precision parabolas turn a shift of 1e-4 kHz into up to 2 % in fN. The
+            // profile stays as close to the truth as the plain one, to 0.1 % in fN.
+            EXPECT_LT(compare(rows, m.fn2, 0.0, line.length()).fn, plain_error + 1e-3);
+        }
+    }
+}
 
 // A value of a labelled (A,2F12.6) log line: the first or second number after the label.
 double log_value(const std::vector<std::string>& log, const std::string& label, int which) {

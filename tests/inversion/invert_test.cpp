@@ -101,11 +101,21 @@ TEST_F(Invert, FailureCodes) {
     INVERT();
     EXPECT_EQ(RUN_CONTROL_BLOCK.INVERSION_ERR, kErrNoPoints);
 
-    // The last X frequency at the start's cut-off: FEND = FSTART.
+    // Every point at one frequency: one point is left after the repeats, nothing to densify.
     SetUp();
     auto& sf = START_FREQ_BLOCK;
     for (int i = 1; i <= 10; ++i) {
         sf.FREQ_W(i) = sf.TRACE_FSTART(1);
+        sf.RANGE_X(i) = 0.1f * float(i);
+    }
+    INVERT();
+    EXPECT_EQ(RUN_CONTROL_BLOCK.INVERSION_ERR, kErrNoPoints);
+    EXPECT_NE(log_text().find("POINT LEFT OUT"), std::string::npos);
+
+    // The last X frequency at the start's cut-off (the trace runs down to it): FEND = FSTART.
+    SetUp();
+    for (int i = 1; i <= 10; ++i) {
+        sf.FREQ_W(i) = sf.TRACE_FSTART(1) + float(10 - i);
         sf.RANGE_X(i) = 0.1f * float(i);
     }
     INVERT();
