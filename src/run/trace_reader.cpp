@@ -1,5 +1,6 @@
 #include "run/trace_reader.h"
 
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -7,6 +8,7 @@
 #include "common/blocks_run.h"
 #include "common/fformat.h"
 #include "common/ftext.h"
+#include "common/textfile.h"
 
 namespace zyr {
 
@@ -204,6 +206,13 @@ void READ_TRACEDATA(TextFile& trace_file, TextFile& output) {
         if (trim_right(line) == std::string_view("* TRACES END")) break;  // the count is not kept
         float f = 0.0f, r = 0.0f;
         if (read_fields(line, "(2F9.3)", f, r) == 0) {
+            // A value beyond single precision (1E99) or not a number is no measurement: the
+            // point is echoed but not kept, so nothing non-finite reaches the fit.
+            if (!std::isfinite(f) || !std::isfinite(r)) {
+                if (std::isfinite(f)) run_log().writef("(A,F12.4,A)", "POINT LEFT OUT, FREQUENCY=", f, "   RANGE NOT A NUMBER");
+                else run_log().writef("(A)", "POINT LEFT OUT, FREQUENCY=************   FREQUENCY OUT OF RANGE");
+                continue;
+            }
             // Points past the array are echoed but not kept.
             if (count < kMaxPoints) {
                 ++count;

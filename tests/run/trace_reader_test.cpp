@@ -282,6 +282,17 @@ TEST(TraceReader, MoreThan512PointsKeepsTheFirst512) {
     EXPECT_EQ(out.size(), 23u + 600u + 3u);
 }
 
+TEST(TraceReader, NonFinitePointsAreEchoedButNotKept) {
+    // 1E99 overflows single precision.
+    const Lines body = {pt(100, 1.0), " 110.000     1E99", "     1E99    1.100", "    -1E99    1.200",
+                        pt(120, 1.3), "*", "* TRACES END", "* SESSION END"};
+    const Lines out = read_lines_of(cat(header(), body));
+    EXPECT_EQ(RC.TRACE_READ_STATUS, 0);
+    ASSERT_EQ(TB.NPTS(1), 2);
+    EXPECT_EQ(TB.FREQ(1, 2), 120.0f);
+    EXPECT_EQ(out.size(), 23u + 7u);  // every line but "* SESSION END" is echoed
+}
+
 TEST(TraceReader, FceActual) {
     struct Case {
         Lines lines;
