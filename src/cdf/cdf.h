@@ -17,7 +17,8 @@ enum CdfStatus : long {
     CDF_OK = 0,
     CDF_NO_SUCH_FILE = -1,      // cannot be opened or read from the file system
     CDF_NOT_A_CDF = -2,         // no CDF magic number
-    CDF_UNSUPPORTED = -3,       // older version, multi-file, VAX encoding, unknown compression
+    CDF_UNSUPPORTED = -3,       // older version, multi-file, VAX encoding, unknown compression,
+                                // or beyond the size limits of the reader
     CDF_CORRUPT = -4,           // an offset, size or count that the file cannot hold
     CDF_BAD_ID = -5,            // identifier not of an open file
     CDF_NO_SUCH_ATTR = -6,

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "cdf/cdf.h"
@@ -19,10 +20,17 @@ enum : int32_t {
 // Compression types of a CPR.
 enum : int32_t { COMP_NONE = 0, COMP_RLE = 1, COMP_GZIP = 5 };
 
-// Limits that keep a hostile file from costing unbounded memory or time.
-constexpr uint64_t kMaxImageBytes = uint64_t(1) << 30;   // file, or inflated whole file
-constexpr uint64_t kMaxBlockBytes = uint64_t(1) << 28;   // one inflated variable block
-constexpr uint64_t kMaxCacheBytes = uint64_t(1) << 29;   // all inflated blocks held at once
+// Limits that keep a hostile file from costing unbounded memory or time (a real daily file is
+// under 10 MB). An open file holds at most its image, its descriptors, the index entries and
+// the inflated blocks below: under 400 MB in all, whatever the file. Opening a compressed file
+// holds the file and its inflated image, never a third copy.
+constexpr uint64_t kMaxImageBytes = uint64_t(1) << 27;     // file, or inflated whole file
+constexpr uint64_t kMaxBlockBytes = uint64_t(1) << 24;     // one inflated variable block
+constexpr uint64_t kMaxCacheBytes = uint64_t(1) << 26;     // inflated blocks held at once
+constexpr uint64_t kMaxInflateBytes = uint64_t(1) << 30;   // inflated in all while the file is open
+constexpr uint64_t kMaxIndexEntries = uint64_t(1) << 20;   // index records and entries walked, all variables
+constexpr uint64_t kMaxDescriptors = uint64_t(1) << 16;    // variables, and attributes
+constexpr uint64_t kBlockOverhead = 64;                    // bookkeeping of one held block
 constexpr int kMaxDims = 10;
 constexpr int kMaxIndexDepth = 16;
 
@@ -32,7 +40,6 @@ struct Segment {
     uint64_t data = 0;     // offset of the stored bytes (plain) or of the deflated bytes
     uint64_t length = 0;   // number of those bytes
     bool compressed = false;
-    int32_t block = -1;    // slot in the variable's inflated-block cache (compressed only)
 };
 
 struct Variable {
@@ -59,8 +66,9 @@ struct Variable {
     std::vector<Segment> segments;   // sorted by first
     size_t last_hit = 0;
     int32_t comp_type = COMP_NONE;
-    std::vector<std::vector<uint8_t>> blocks;  // inflated compressed records, by Segment::block
-    std::vector<bool> block_loaded;
+    std::unordered_map<size_t, std::vector<uint8_t>> blocks;  // inflated records, by segment
+    size_t last_block = 0;                      // segment of the block read last,
+    const std::vector<uint8_t>* last = nullptr; // and that block (nullptr: none)
 };
 
 struct Attribute {
@@ -77,14 +85,18 @@ struct CdfFile {
     bool row_major = true;
     std::vector<Variable> vars;   // rVariables, then zVariables
     std::vector<Attribute> attrs;
-    uint64_t cache_bytes = 0;     // inflated bytes held by all variables
+    uint64_t cache_bytes = 0;     // inflated bytes held by all variables, with their bookkeeping
+    uint64_t index_walked = 0;    // index records and entries walked for all variables so far
+    uint64_t inflate_asked = 0;   // block sizes asked of the inflater so far
 };
 
 // Reads the fields of one record at a checked position. A failed read sets !ok() and returns 0.
 class RecordReader {
 public:
     // Opens the record at off: its size and type are read and checked against the image.
-    RecordReader(const CdfFile& f, uint64_t off);
+    RecordReader(const CdfFile& f, uint64_t off) : RecordReader(f.image.data(), f.image.size(), f.v3, off) {}
+    // The same in the bytes image[0, size) of a file of that version.
+    RecordReader(const uint8_t* image, uint64_t size, bool v3, uint64_t off);
     bool ok() const { return ok_; }
     int32_t type() const { return type_; }
     uint64_t offset() const { return off_; }
@@ -102,7 +114,9 @@ public:
     void fail() { ok_ = false; }
 
 private:
-    const CdfFile& f_;
+    const uint8_t* image_;
+    uint64_t image_size_;
+    bool v3_;
     uint64_t off_ = 0, size_ = 0, pos_ = 0;
     int32_t type_ = 0;
     bool ok_ = false;
@@ -120,9 +134,13 @@ inline int64_t be64(const uint8_t* p) {
 int32_t data_type_size(int32_t data_type);
 
 // Inflates a GZIP stream (or expands zero runs, for RLE) into out. Fails when the data are
-// damaged or would exceed max_out bytes; out grows with the data, not with any claimed size.
+// damaged or would exceed max_out bytes; out grows with the data, not with any claimed size,
+// and its capacity never exceeds max_out.
 bool inflate_gzip(const uint8_t* in, uint64_t n, uint64_t max_out, std::vector<uint8_t>& out);
 bool expand_zero_runs(const uint8_t* in, uint64_t n, uint64_t max_out, std::vector<uint8_t>& out);
+// The same into out[0, size): fails unless the data give exactly size bytes.
+bool inflate_gzip_exact(const uint8_t* in, uint64_t n, uint8_t* out, uint64_t size);
+bool expand_zero_runs_exact(const uint8_t* in, uint64_t n, uint8_t* out, uint64_t size);
 
 // Parses the image held in f (descriptors, attributes, variables). Returns a status.
 long parse_cdf(CdfFile& f);

@@ -20,22 +20,22 @@ constexpr uint32_t kCompressed = 0xCCCC0001u;
 
 }  // namespace
 
-RecordReader::RecordReader(const CdfFile& f, uint64_t off) : f_(f), off_(off) {
-    const uint64_t n = f.image.size();
-    const uint64_t head = f.v3 ? 12 : 8;
+RecordReader::RecordReader(const uint8_t* image, uint64_t n, bool v3, uint64_t off)
+    : image_(image), image_size_(n), v3_(v3), off_(off) {
+    const uint64_t head = v3 ? 12 : 8;
     if (off < 8 || off > n || n - off < head) return;
-    const uint8_t* p = f.image.data() + off;
-    int64_t size = f.v3 ? be64(p) : be32(p);
+    const uint8_t* p = image + off;
+    int64_t size = v3 ? be64(p) : be32(p);
     if (size < int64_t(head) || uint64_t(size) > n - off) return;
     size_ = uint64_t(size);
-    type_ = be32(p + (f.v3 ? 8 : 4));
+    type_ = be32(p + (v3 ? 8 : 4));
     pos_ = head;
     ok_ = true;
 }
 
 const uint8_t* RecordReader::bytes(uint64_t n) {
     if (!ok_ || n > size_ - pos_) { ok_ = false; return nullptr; }
-    const uint8_t* p = f_.image.data() + off_ + pos_;
+    const uint8_t* p = image_ + off_ + pos_;
     pos_ += n;
     return p;
 }
@@ -50,12 +50,12 @@ int64_t RecordReader::i64() {
     return p ? be64(p) : 0;
 }
 
-int64_t RecordReader::offset_field() { return f_.v3 ? i64() : int64_t(i32()); }
+int64_t RecordReader::offset_field() { return v3_ ? i64() : int64_t(i32()); }
 
 void RecordReader::skip(uint64_t n) { bytes(n); }
 
 std::string RecordReader::name() {
-    const uint64_t len = f_.v3 ? 256 : 64;
+    const uint64_t len = v3_ ? 256 : 64;
     const uint8_t* p = bytes(len);
     if (!p) return std::string();
     size_t k = 0;
@@ -195,6 +195,10 @@ long parse_cdf(CdfFile& f) {
     if (uint64_t(num_r) + uint64_t(num_z) > chain_limit(f, min_vdr) ||
         uint64_t(num_attr) > chain_limit(f, min_adr))
         return CDF_CORRUPT;
+    if (uint64_t(num_r) + uint64_t(num_z) > kMaxDescriptors || uint64_t(num_attr) > kMaxDescriptors)
+        return CDF_UNSUPPORTED;
+    f.vars.reserve(size_t(num_r) + size_t(num_z));
+    f.attrs.reserve(size_t(num_attr));
 
     for (int kind = 0; kind < 2; ++kind) {
         bool z = kind == 1;
@@ -242,10 +246,10 @@ namespace {
 
 uint32_t magic_at(const uint8_t* p) { return uint32_t(be32(p)); }
 
-// Reads: the compressed image in f (CCR at offset 8). Sets: f.image to the inflated file with
-// its magic numbers. Returns a status.
-long inflate_whole_file(CdfFile& f) {
-    RecordReader ccr(f, 8);
+// Reads: the n bytes of a compressed file at raw (CCR at offset 8). Sets: image to the inflated
+// file with its magic numbers, inflated in place. Returns a status.
+long inflate_whole_file(const uint8_t* raw, uint64_t n, bool v3, std::vector<uint8_t>& image) {
+    RecordReader ccr(raw, n, v3, 8);
     if (!ccr.ok() || ccr.type() != REC_CCR) return CDF_CORRUPT;
     int64_t cpr_off = ccr.offset_field();
     int64_t usize = ccr.offset_field();
@@ -255,41 +259,47 @@ long inflate_whole_file(CdfFile& f) {
     const uint64_t data_off = ccr.offset() + ccr.pos();
     const uint64_t data_len = ccr.size() - ccr.pos();
 
-    RecordReader cpr(f, uint64_t(cpr_off));
+    RecordReader cpr(raw, n, v3, uint64_t(cpr_off));
     if (!cpr.ok() || cpr.type() != REC_CPR) return CDF_CORRUPT;
     int32_t ctype = cpr.i32();
     if (!cpr.ok()) return CDF_CORRUPT;
+    if (ctype != COMP_GZIP && ctype != COMP_RLE) return CDF_UNSUPPORTED;
 
-    std::vector<uint8_t> body;
-    const uint8_t* in = f.image.data() + data_off;
-    bool good;
-    if (ctype == COMP_GZIP) good = inflate_gzip(in, data_len, uint64_t(usize), body);
-    else if (ctype == COMP_RLE) good = expand_zero_runs(in, data_len, uint64_t(usize), body);
-    else return CDF_UNSUPPORTED;
-    if (!good || body.size() != uint64_t(usize)) return CDF_CORRUPT;
-
-    std::vector<uint8_t> image(8 + body.size());
-    std::memcpy(image.data(), f.image.data(), 4);
+    image.resize(size_t(8 + usize));
+    std::memcpy(image.data(), raw, 4);
     image[4] = 0; image[5] = 0; image[6] = 0xFF; image[7] = 0xFF;
-    std::memcpy(image.data() + 8, body.data(), body.size());
-    f.image.swap(image);
+    const uint8_t* in = raw + data_off;
+    bool good = ctype == COMP_GZIP ? inflate_gzip_exact(in, data_len, image.data() + 8, uint64_t(usize))
+                                   : expand_zero_runs_exact(in, data_len, image.data() + 8, uint64_t(usize));
+    if (!good) {
+        std::vector<uint8_t>().swap(image);
+        return CDF_CORRUPT;
+    }
     return CDF_OK;
 }
 
-// Takes the image in f, checks its magic numbers and parses it. Returns a status.
-long open_image(std::unique_ptr<CdfFile>& f, CdfId& id) {
+// Reads: the n bytes of a file at data; owned, when given, holds them and is taken over (a
+// plain file becomes the image without a copy; a compressed one is freed once inflated).
+// Checks the magic numbers and parses the image. Returns a status.
+long open_image(const uint8_t* data, uint64_t n, std::vector<uint8_t>* owned, CdfId& id) {
     id = nullptr;
-    if (f->image.size() < 8) return CDF_NOT_A_CDF;
-    uint32_t m1 = magic_at(f->image.data()), m2 = magic_at(f->image.data() + 4);
+    if (n < 8) return CDF_NOT_A_CDF;
+    auto f = std::make_unique<CdfFile>();
+    uint32_t m1 = magic_at(data), m2 = magic_at(data + 4);
     if (m1 == kMagicV3) f->v3 = true;
     else if (m1 == kMagicV26 || m1 == kMagicOld) f->v3 = false;
     else return CDF_NOT_A_CDF;
     if (m1 == kMagicOld && m2 != kPlain) return CDF_NOT_A_CDF;
     if (m2 == kCompressed) {
-        long st = inflate_whole_file(*f);
+        long st = inflate_whole_file(data, n, f->v3, f->image);
+        if (owned) std::vector<uint8_t>().swap(*owned);
         if (st != CDF_OK) return st;
     } else if (m2 != kPlain) {
         return CDF_NOT_A_CDF;
+    } else if (owned) {
+        f->image.swap(*owned);
+    } else {
+        f->image.assign(data, data + n);
     }
     long st = parse_cdf(*f);
     if (st != CDF_OK) return st;
@@ -306,30 +316,27 @@ long CDF_open(std::string_view path, CdfId& id) {
     if (path.empty()) return CDF_NO_SUCH_FILE;
     std::FILE* fp = open_regular_file(std::string(path));
     if (!fp) return CDF_NO_SUCH_FILE;
-    auto f = std::make_unique<CdfFile>();
+    std::vector<uint8_t> raw;
     long st = CDF_OK;
     if (std::fseek(fp, 0, SEEK_END) != 0) st = CDF_NO_SUCH_FILE;
     long len = st == CDF_OK ? std::ftell(fp) : -1;
     if (len < 0 || std::fseek(fp, 0, SEEK_SET) != 0) st = CDF_NO_SUCH_FILE;
     else if (uint64_t(len) > kMaxImageBytes) st = CDF_UNSUPPORTED;
     if (st == CDF_OK) {
-        f->image.resize(size_t(len));
-        if (len > 0 && std::fread(f->image.data(), 1, size_t(len), fp) != size_t(len))
+        raw.resize(size_t(len));
+        if (len > 0 && std::fread(raw.data(), 1, size_t(len), fp) != size_t(len))
             st = CDF_NO_SUCH_FILE;
     }
     std::fclose(fp);
     if (st != CDF_OK) return st;
-    return open_image(f, id);
+    return open_image(raw.data(), raw.size(), &raw, id);
 }
 
 // Given: a file image of size bytes. Returned: id and status, as CDF_open.
 long CDF_open_memory(const void* data, size_t size, CdfId& id) {
     id = nullptr;
     if (size > kMaxImageBytes) return CDF_UNSUPPORTED;
-    auto f = std::make_unique<CdfFile>();
-    const uint8_t* p = static_cast<const uint8_t*>(data);
-    if (size) f->image.assign(p, p + size);
-    return open_image(f, id);
+    return open_image(static_cast<const uint8_t*>(data), size, nullptr, id);
 }
 
 // Given: id of an open file. Frees it and sets id to nullptr.

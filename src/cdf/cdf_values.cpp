@@ -1,5 +1,5 @@
 // Variables: lookup by name, the record index (VXR trees flattened once per variable), compressed
-// records inflated once and kept, and single values converted to double or float.
+// records inflated and kept within a bounded cache, and single values converted to double or float.
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -17,7 +17,7 @@ std::string_view trim_name(std::string_view s) {
 }
 
 struct IndexWalk {
-    const CdfFile& f;
+    CdfFile& f;
     Variable& v;
     std::unordered_set<uint64_t> seen;  // VXRs visited: a second visit means a loop
 };
@@ -26,7 +26,7 @@ struct IndexWalk {
 // Sets: appends to w.v.segments. Returns a status.
 long walk_vxr(IndexWalk& w, uint64_t off, int depth) {
     if (depth > kMaxIndexDepth) return CDF_CORRUPT;
-    const CdfFile& f = w.f;
+    CdfFile& f = w.f;
     while (off != 0) {
         if (!w.seen.insert(off).second) return CDF_CORRUPT;
         RecordReader r(f, off);
@@ -35,6 +35,9 @@ long walk_vxr(IndexWalk& w, uint64_t off, int depth) {
         int32_t n = r.i32();
         int32_t used = r.i32();
         if (!r.ok() || next < 0 || n < 0 || used < 0 || used > n) return CDF_CORRUPT;
+        // Variables may share index records, so the walks of all of them together are bounded.
+        f.index_walked += 1 + uint64_t(used);
+        if (f.index_walked > kMaxIndexEntries) return CDF_UNSUPPORTED;
         const uint64_t off_size = f.v3 ? 8 : 4;
         const uint8_t* firsts = r.bytes(uint64_t(n) * 4);
         const uint8_t* lasts = r.bytes(uint64_t(n) * 4);
@@ -61,9 +64,6 @@ long walk_vxr(IndexWalk& w, uint64_t off, int depth) {
                 int64_t csize = c.offset_field();
                 if (!c.ok() || csize < 0 || uint64_t(csize) > c.size() - c.pos()) return CDF_CORRUPT;
                 s.compressed = true;
-                s.block = int32_t(w.v.blocks.size());
-                w.v.blocks.emplace_back();
-                w.v.block_loaded.push_back(false);
                 s.data = c.offset() + c.pos();
                 s.length = uint64_t(csize);
                 w.v.segments.push_back(s);
@@ -81,10 +81,12 @@ long walk_vxr(IndexWalk& w, uint64_t off, int depth) {
 }
 
 // Reads: the variable's index tree and compression record. Sets: v.segments, v.comp_type.
-long load_index(const CdfFile& f, Variable& v) {
+long load_index(CdfFile& f, Variable& v) {
     IndexWalk w{f, v, {}};
     long st = walk_vxr(w, v.vxr_head, 0);
-    if (st == CDF_OK && !v.blocks.empty()) {
+    bool compressed = false;
+    for (const Segment& s : v.segments) compressed = compressed || s.compressed;
+    if (st == CDF_OK && compressed) {
         // Compressed records need the variable's compression record.
         RecordReader cpr(f, v.cpr_offset < 0 ? 0 : uint64_t(v.cpr_offset));
         if (!cpr.ok() || cpr.type() != REC_CPR) st = CDF_CORRUPT;
@@ -95,9 +97,7 @@ long load_index(const CdfFile& f, Variable& v) {
         }
     }
     if (st != CDF_OK) {
-        v.segments.clear();
-        v.blocks.clear();
-        v.block_loaded.clear();
+        std::vector<Segment>().swap(v.segments);
         return st;
     }
     std::stable_sort(v.segments.begin(), v.segments.end(),
@@ -124,40 +124,48 @@ const Segment* find_segment(Variable& v, int64_t rec) {
     return nullptr;
 }
 
-// Reads: segment s of v. Sets: data, length to the bytes of its records (inflated once and
-// kept). Returns a status.
+// Reads: segment s of v. Sets: data, length to the bytes of its records (inflated and kept
+// while the cache has room). Returns a status.
 long segment_bytes(CdfFile& f, Variable& v, const Segment& s, const uint8_t*& data, uint64_t& length) {
     if (!s.compressed) {
         data = f.image.data() + s.data;
         length = s.length;
         return CDF_OK;
     }
-    size_t b = size_t(s.block);
-    if (!v.block_loaded[b]) {
+    const size_t key = size_t(&s - v.segments.data());
+    if (v.last && v.last_block == key) {
+        data = v.last->data();
+        length = v.last->size();
+        return CDF_OK;
+    }
+    auto it = v.blocks.find(key);
+    if (it == v.blocks.end()) {
         // Never more than the records the index entry names, whatever the data would give.
         uint64_t want = uint64_t(s.last - s.first + 1) * uint64_t(v.record_bytes);
         uint64_t cap = std::min(want, kMaxBlockBytes);
-        if (f.cache_bytes + cap > kMaxCacheBytes) {
+        // A real file inflates each block about once; an index that names one block over and
+        // over, for record after record or variable after variable, must not cost unbounded time.
+        f.inflate_asked += cap;
+        if (f.inflate_asked > kMaxInflateBytes) return CDF_UNSUPPORTED;
+        if (f.cache_bytes + cap + kBlockOverhead > kMaxCacheBytes) {
             for (Variable& other : f.vars) {
-                for (size_t k = 0; k < other.blocks.size(); ++k) {
-                    std::vector<uint8_t>().swap(other.blocks[k]);
-                    other.block_loaded[k] = false;
-                }
+                other.blocks.clear();
+                other.last = nullptr;
             }
             f.cache_bytes = 0;
         }
         const uint8_t* in = f.image.data() + s.data;
-        bool good = v.comp_type == COMP_GZIP ? inflate_gzip(in, s.length, cap, v.blocks[b])
-                                             : expand_zero_runs(in, s.length, cap, v.blocks[b]);
-        if (!good) {
-            v.blocks[b].clear();
-            return CDF_CORRUPT;
-        }
-        v.block_loaded[b] = true;
-        f.cache_bytes += v.blocks[b].size();
+        std::vector<uint8_t> block;
+        bool good = v.comp_type == COMP_GZIP ? inflate_gzip(in, s.length, cap, block)
+                                             : expand_zero_runs(in, s.length, cap, block);
+        if (!good) return CDF_CORRUPT;
+        f.cache_bytes += block.capacity() + kBlockOverhead;
+        it = v.blocks.emplace(key, std::move(block)).first;
     }
-    data = v.blocks[b].data();
-    length = v.blocks[b].size();
+    v.last_block = key;
+    v.last = &it->second;
+    data = it->second.data();
+    length = it->second.size();
     return CDF_OK;
 }
 

@@ -3,14 +3,34 @@
 // sanitizer build runs these).
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstring>
-#include <functional>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+
 #include "cdf/cdf.h"
+#include "cdf/cdf_file.h"
 #include "fixtures/cdf_writer.h"
 #include "support/test_support.h"
+
+// AddressSanitizer keeps freed memory in quarantine and adds shadow memory and redzones, so
+// there the peak resident size says nothing about the reader's own use.
+#if defined(__SANITIZE_ADDRESS__)
+#define ZYR_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZYR_ASAN 1
+#endif
+#endif
+#ifndef ZYR_ASAN
+#define ZYR_ASAN 0
+#endif
 
 namespace zyr::cdf {
 namespace {
@@ -313,9 +333,40 @@ TEST(CdfDamage, IndexDepthGuard) {
     }
 }
 
-// Whole-file compression around a writer image: the right size opens, a wrong claim does not.
-Image compress_whole(const Image& plain, bool rle, int64_t size_delta) {
+// A gzip stream of body followed by pad zero bytes, fed to the compressor in pieces so that a
+// large pad costs no memory here.
+Image gzip_padded(const Image& body, uint64_t pad) {
+    Image packed;
+    const Image zeros(std::min<uint64_t>(pad, 1u << 20), 0);
+    z_stream zs{};
+    deflateInit2(&zs, 6, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY);
+    uint8_t buf[1 << 16];
+    auto pump = [&](const uint8_t* p, uint64_t n, int flush) {
+        zs.next_in = const_cast<uint8_t*>(p);
+        zs.avail_in = uInt(n);
+        do {
+            zs.next_out = buf;
+            zs.avail_out = sizeof buf;
+            deflate(&zs, flush);
+            packed.insert(packed.end(), buf, buf + (sizeof buf - zs.avail_out));
+        } while (zs.avail_out == 0);
+    };
+    pump(body.data(), body.size(), Z_NO_FLUSH);
+    for (uint64_t left = pad; left > 0;) {
+        uint64_t n = std::min<uint64_t>(left, zeros.size());
+        pump(zeros.data(), n, Z_NO_FLUSH);
+        left -= n;
+    }
+    pump(nullptr, 0, Z_FINISH);
+    deflateEnd(&zs);
+    return packed;
+}
+
+// Whole-file compression around a writer image followed by pad zero bytes: the right size opens,
+// a wrong claim does not.
+Image compress_whole(const Image& plain, bool rle, int64_t size_delta, uint64_t pad = 0) {
     Image body(plain.begin() + 8, plain.end()), packed;
+    const uint64_t body_size = body.size() + pad;
     if (rle) {
         for (size_t i = 0; i < body.size();) {
             if (body[i] != 0) { packed.push_back(body[i++]); continue; }
@@ -325,18 +376,14 @@ Image compress_whole(const Image& plain, bool rle, int64_t size_delta) {
             packed.push_back(uint8_t(run - 1));
             i += run;
         }
+        for (uint64_t left = pad; left > 0;) {
+            uint64_t run = std::min<uint64_t>(left, 256);
+            packed.push_back(0);
+            packed.push_back(uint8_t(run - 1));
+            left -= run;
+        }
     } else {
-        uLongf len = compressBound(uLong(body.size())) + 64;
-        packed.resize(len);
-        z_stream zs{};
-        deflateInit2(&zs, 6, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY);
-        zs.next_in = body.data();
-        zs.avail_in = uInt(body.size());
-        zs.next_out = packed.data();
-        zs.avail_out = uInt(packed.size());
-        deflate(&zs, Z_FINISH);
-        packed.resize(zs.total_out);
-        deflateEnd(&zs);
+        packed = gzip_padded(body, pad);
     }
     Image out(8 + 32 + packed.size() + 28);
     put32(out, 0, int64_t(0xCDF30001u));
@@ -345,7 +392,7 @@ Image compress_whole(const Image& plain, bool rle, int64_t size_delta) {
     put64(out, 8, int64_t(32 + packed.size()));
     put32(out, 16, 10);
     put64(out, 20, int64_t(cpr));
-    put64(out, 28, int64_t(body.size()) + size_delta);
+    put64(out, 28, int64_t(body_size) + size_delta);
     put32(out, 36, 0);
     std::copy(packed.begin(), packed.end(), out.begin() + 40);
     put64(out, cpr, 28);
@@ -375,6 +422,143 @@ TEST(CdfDamage, WholeFileCompressionSizeClaims) {
             EXPECT_EQ(x, 57);
             CDF_close(id);
         }
+    }
+}
+
+// One zVariable whose descriptor chain names it vars times over, with one index record of
+// entries entries that all point to one data record: a plain one, or (zeros > 0) a compressed
+// one that inflates to that many zero bytes and claims records enough for them.
+Image shared_index(int entries, uint64_t zeros, int vars) {
+    CdfWriter w;
+    int x = w.add_variable("x", CDF_REAL4, {3}, true, zeros > 0);
+    w.append_record(x, {1, 2, 3});
+    CdfWriter::Layout L;
+    Image b = w.image(&L);
+    const uint64_t vdr = L.vdr[0], gdr = 8 + 312;
+    uint64_t data = L.data[0];
+    int64_t last = 0;
+    if (zeros > 0) {
+        Image packed = gzip_padded({}, zeros);
+        data = b.size();
+        b.resize(data + 24 + packed.size());
+        put64(b, data, int64_t(24 + packed.size()));
+        put32(b, data + 8, 13);
+        put32(b, data + 12, 0);
+        put64(b, data + 16, int64_t(packed.size()));
+        std::copy(packed.begin(), packed.end(), b.begin() + int64_t(data) + 24);
+        last = int64_t(zeros / 12);
+    }
+    const uint64_t vxr = b.size(), n = uint64_t(entries);
+    b.resize(vxr + 28 + 16 * n);
+    put64(b, vxr, int64_t(28 + 16 * n));
+    put32(b, vxr + 8, 6);
+    put64(b, vxr + 12, 0);
+    put32(b, vxr + 20, entries);
+    put32(b, vxr + 24, entries);
+    for (uint64_t k = 0; k < n; ++k) {
+        put32(b, vxr + 28 + 4 * k, 0);
+        put32(b, vxr + 28 + 4 * n + 4 * k, last);
+        put64(b, vxr + 28 + 8 * n + 8 * k, int64_t(data));
+    }
+    put32(b, vdr + 24, last);                // last record
+    put64(b, vdr + 28, int64_t(vxr));        // index head
+    put64(b, vdr + 12, int64_t(vdr));        // next descriptor: itself
+    put32(b, gdr + 60, vars);                // zVariables
+    return b;
+}
+
+struct Measured {
+    long open_status = 1;
+    double open_seconds = 0;
+    long peak_kib = -1;   // peak resident size of the process, KiB
+};
+
+// Opens path in a child process, reads records 1 and 2 of every variable in turn (as the ACE
+// readers read several variables record by record) and closes. The child's peak resident size
+// is what the test program held at the fork plus what this file cost.
+Measured open_in_child(const std::string& path) {
+    int fd[2];
+    if (pipe(fd) != 0) return {};
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fd[0]);
+        Measured m;
+        auto t0 = std::chrono::steady_clock::now();
+        CdfId id = nullptr;
+        m.open_status = CDF_open(path, id);
+        m.open_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (id) {
+            long n = CDF_get_num_vars(id);
+            for (long r = 1; r <= 2; ++r) {
+                for (long v = 1; v <= n; ++v) {
+                    double x;
+                    CDF_get_var_value(id, v, r, 1, x);
+                }
+            }
+            CDF_close(id);
+        }
+        ssize_t put = write(fd[1], &m, sizeof m);
+        _exit(put == ssize_t(sizeof m) ? 0 : 1);
+    }
+    close(fd[1]);
+    Measured m;
+    ssize_t got = pid > 0 ? read(fd[0], &m, sizeof m) : 0;
+    close(fd[0]);
+    int status = 0;
+    rusage ru{};
+    if (pid < 0 || wait4(pid, &status, 0, &ru) != pid || got != ssize_t(sizeof m) ||
+        !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return Measured{};
+    m.peak_kib = ru.ru_maxrss;
+    return m;
+}
+
+// Files that inflate or index far beyond any real file (a real daily file is under 10 MB):
+// each is opened or refused promptly, and the process never holds more than 600 MB.
+TEST(CdfDamage, PeakMemoryOfHostileFiles) {
+    const Image plain = sample().img;
+    const uint64_t to_cap = kMaxImageBytes - plain.size();        // inflates to the largest image
+    const uint64_t to_gib = (uint64_t(1) << 30) - plain.size();   // inflates to 1 GiB
+    struct Case {
+        const char* what;
+        std::function<Image()> make;
+        long open_status;
+    };
+    const Case cases[] = {
+        {"GZIP whole file inflating to the largest image", [&] { return compress_whole(plain, false, 0, to_cap); },
+         CDF_OK},
+        {"zero-run whole file inflating to the largest image", [&] { return compress_whole(plain, true, 0, to_cap); },
+         CDF_OK},
+        {"GZIP whole file of 1 MB inflating to 1 GiB", [&] { return compress_whole(plain, false, 0, to_gib); },
+         CDF_CORRUPT},
+        {"one index of 20000 entries shared by 900 variables", [] { return shared_index(20000, 0, 900); }, CDF_OK},
+        {"compressed records of 4 variables inflating to 256 MiB", [] { return shared_index(1, 256u << 20, 4); },
+         CDF_OK},
+        {"all at once: the largest image, most variables, one index of compressed records", [] {
+             Image b = shared_index(60, 16u << 20, int(kMaxDescriptors));
+             return compress_whole(b, false, 0, kMaxImageBytes - b.size());
+         }, CDF_OK},
+    };
+    const std::string dir = test::make_temp_dir("cdf-memory");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir + "/hostile.cdf";
+        {
+            const Image img = c.make();
+            std::FILE* f = std::fopen(path.c_str(), "wb");
+            ASSERT_NE(f, nullptr);
+            ASSERT_EQ(std::fwrite(img.data(), 1, img.size(), f), img.size());
+            ASSERT_EQ(std::fclose(f), 0);
+            std::printf("%s: %.1f MB file\n", c.what, double(img.size()) / 1e6);
+        }
+        Measured m = open_in_child(path);
+        ASSERT_GE(m.peak_kib, 0) << "child did not report";
+        EXPECT_EQ(m.open_status, c.open_status);
+        std::printf("%s: open %.3f s, peak resident %.0f MB\n", c.what, m.open_seconds,
+                    double(m.peak_kib) * 1024 / 1e6);
+#if !ZYR_ASAN
+        EXPECT_LT(double(m.peak_kib) * 1024, 600e6);
+#endif
     }
 }
 
