@@ -76,11 +76,7 @@ static std::FILE* open_for_replace(const std::string& name) {
         ::close(fd);
         return nullptr;
     }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    std::FILE* f = ::fdopen(fd, "wb");
-    if (!f) ::close(fd);
-    return f;
+    return stream_of_descriptor(fd, "wb");
 }
 
 bool TextFile::open(std::string_view name, Mode mode) {

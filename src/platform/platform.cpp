@@ -73,9 +73,13 @@ std::FILE* open_regular_file(const std::string& name) {
         ::close(fd);
         return nullptr;
     }
+    return stream_of_descriptor(fd, "rb");
+}
+
+std::FILE* stream_of_descriptor(int fd, const char* mode) {
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    std::FILE* f = ::fdopen(fd, "rb");
+    std::FILE* f = ::fdopen(fd, mode);
     if (!f) ::close(fd);
     return f;
 }

@@ -33,6 +33,9 @@ bool file_exists(std::string_view name);
 // a device, a socket or a folder would block, spin or read as endless data. The open itself
 // never blocks. Returns nullptr when the file is missing, unreadable or not a regular file.
 std::FILE* open_regular_file(const std::string& name);
+// A stream over a descriptor opened non-blocking: blocking again for the reads and writes
+// that follow. Closes the descriptor and returns nullptr when no stream can be made.
+std::FILE* stream_of_descriptor(int fd, const char* mode);
 bool folder_exists(std::string_view name);
 
 // Directory search by a wildcard pattern ("*" and "?" in the name part only), in name order.
