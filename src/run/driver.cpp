@@ -107,6 +107,8 @@ static void log_geometry_block() {
     const auto& rg = SAT_RAY_GEOMETRY;
     const auto& sf = START_FREQ_BLOCK;
     log.blank();
+    // The heading says the ray and field below are those after the trace's settings (duct
+    // mode, ray direction) were specified; readers of the log find the block by this text.
     log.writef("(A)", "AFTER SPECIFICATION:");
     if (SAT_ORBIT_BLOCK.LSHELL > 0.0f) log.writef("(A,F9.3)", " L SHELL=", SAT_ORBIT_BLOCK.LSHELL);
     switch (rc.DUCT_MODE) {

@@ -48,7 +48,7 @@ TEST(PathLog, GeometryAndResonanceBlocksOfBothTraces) {
         ASSERT_GE(int(log.size()), at + 22);
         const Lines g(log.begin() + at + 1, log.begin() + at + 22);
         EXPECT_EQ(g[0], "");
-        EXPECT_EQ(g[1], "AFTER SPECIFICATION:");
+        EXPECT_EQ(g[1], "AFTER SPECIFICATION:");  // the block's heading in the log, as readers expect it
         EXPECT_EQ(g[2].substr(0, 9), " L SHELL=");
         EXPECT_EQ(g[2].size(), 18u);
         const double lshell = value_at(g[2], 9, 9);
