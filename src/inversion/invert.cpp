@@ -18,6 +18,7 @@
 #include "inversion/valley.h"
 #include "run/driver.h"
 #include "run/hooks.h"
+#include "run/run_log.h"
 #include "run/trace_prep.h"
 
 namespace zyr {
@@ -471,12 +472,6 @@ void end_hooks() {
 constexpr float kSameFrequency = 0.001f;
 // Largest frequency or range whose thousandths the rounding of densified points can hold.
 constexpr float kMaxThousandths = 2.0e6f;
-const char* const kLeftOut = "POINT LEFT OUT, FREQUENCY=";
-
-void log_left_out(float f, const char* why) {
-    if (std::isfinite(f)) run_log().writef("(A,F12.4,A)", kLeftOut, f, why);
-    else run_log().writef("(A,A,A)", kLeftOut, "************", why);
-}
 
 }  // namespace
 
@@ -586,11 +581,11 @@ void DATA_INTERPOLATION(int32_t& N) {
         const float f = sf.FREQ_W(i);
         const float r = sf.RANGE_W(i);
         if (!(f > 0.0f && f < kMaxThousandths)) {
-            log_left_out(f, "   FREQUENCY OUT OF RANGE");
+            log_point_left_out(f, "   FREQUENCY OUT OF RANGE");
             continue;
         }
         if (!std::isfinite(r)) {
-            log_left_out(f, "   RANGE NOT A NUMBER");
+            log_point_left_out(f, "   RANGE NOT A NUMBER");
             continue;
         }
         // A window spans three points: compare with the two kept before.
@@ -598,7 +593,7 @@ void DATA_INTERPOLATION(int32_t& N) {
         for (int j = n < 2 ? 0 : n - 2; j < n; ++j)
             if (std::fabs(f - fi[j]) < kSameFrequency) near = j;
         if (near >= 0) {
-            run_log().writef("(A,F12.4,A,F12.4)", kLeftOut, f, "   TOO CLOSE TO", fi[near]);
+            log_point_left_out(f, "   TOO CLOSE TO", fi[near]);
             continue;
         }
         fi[n] = f;
@@ -618,7 +613,7 @@ void DATA_INTERPOLATION(int32_t& N) {
     // closely spaced points) has no range and is left out.
     auto append_midpoint = [&](float f, float r) {
         if (std::fabs(r) < kMaxThousandths) append(thousandths(f), thousandths(r));
-        else log_left_out(thousandths(f), "   NO PARABOLA THROUGH ITS NEIGHBOURS");
+        else log_point_left_out(thousandths(f), "   NO PARABOLA THROUGH ITS NEIGHBOURS");
     };
     if (n < 3) {
         // Too few points left for a parabola: the trace stays as it is.

@@ -1,6 +1,7 @@
 #include "run/run_log.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -27,6 +28,17 @@ std::string summary_name(const PathText& name) {
 }
 
 }  // namespace
+
+static const char* const kLeftOut = "POINT LEFT OUT, FREQUENCY=";
+
+void log_point_left_out(float f, std::string_view why) {
+    if (std::isfinite(f)) run_log().writef("(A,F12.4,A)", kLeftOut, f, why);
+    else run_log().writef("(A,A,A)", kLeftOut, "************", why);
+}
+
+void log_point_left_out(float f, std::string_view why, float neighbour) {
+    run_log().writef("(A,F12.4,A,F12.4)", kLeftOut, f, why, neighbour);
+}
 
 // Reads WORK_DIR and RUN_FILES_BLOCK; writes the seven summary lines.
 void WRITE_CONFIG() {

@@ -12,6 +12,11 @@ inline FText<100> WORK_DIR;
 
 // One run-log line: "ERROR: " and the message without trailing blanks (a closing NUL dropped).
 void LOG_ERROR_MESSAGE(std::string_view message);
+// One run-log line naming a trace point that is not used, and why: "POINT LEFT OUT, FREQUENCY="
+// with the frequency (F12.4; twelve asterisks when it is no finite number), then why, then
+// the frequency of the neighbour it is too close to when one is given.
+void log_point_left_out(float f, std::string_view why);
+void log_point_left_out(float f, std::string_view why, float neighbour);
 // Rewrites "ZYR_NH_CFG.TXT" in WORK_DIR (the current folder when WORK_DIR is empty).
 void WRITE_CONFIG();
 // Ends the process with the status of the exit table, or returns for codes outside it.

@@ -9,6 +9,7 @@
 #include "common/fformat.h"
 #include "common/ftext.h"
 #include "common/textfile.h"
+#include "run/run_log.h"
 
 namespace zyr {
 
@@ -209,8 +210,7 @@ void READ_TRACEDATA(TextFile& trace_file, TextFile& output) {
             // A value beyond single precision (1E99) or not a number is no measurement: the
             // point is echoed but not kept, so nothing non-finite reaches the fit.
             if (!std::isfinite(f) || !std::isfinite(r)) {
-                if (std::isfinite(f)) run_log().writef("(A,F12.4,A)", "POINT LEFT OUT, FREQUENCY=", f, "   RANGE NOT A NUMBER");
-                else run_log().writef("(A)", "POINT LEFT OUT, FREQUENCY=************   FREQUENCY OUT OF RANGE");
+                log_point_left_out(f, std::isfinite(f) ? "   RANGE NOT A NUMBER" : "   FREQUENCY OUT OF RANGE");
                 continue;
             }
             // Points past the array are echoed but not kept.
