@@ -11,6 +11,7 @@
 #include "common/blocks_inversion.h"
 #include "common/blocks_run.h"
 #include "common/fortran.h"
+#include "common/session_files.h"
 #include "common/textfile.h"
 #include "field/field_entry.h"
 #include "field/rotations.h"
@@ -335,7 +336,7 @@ void write_field_line_listings(int32_t imax) {
     };
     for (int j = 1; j <= 2; ++j) {
         TextFile f;
-        if (!open_listing(f, "FIELD_LINE_" + std::to_string(j) + ".DAT")) continue;
+        if (!open_listing(f, kFieldLineListings[j - 1])) continue;
         for (int i = 1; i <= fl.FL_NPTS(j); ++i)
             f.writef("(3F9.3,I5)", fl.FL_MLON(j, i), fl.FL_MLAT(j, i), geocentric(j, i), i);
         f.close();
@@ -362,7 +363,7 @@ void write_field_line_listings(int32_t imax) {
 }
 
 void write_path_listing() {
-    const char* name = RUN_CONTROL_BLOCK.DUCT_MODE == 2 ? "fHRI_RAY(UNTIPARALLEL).DAT" : "fHRI_RAY(PARALLEL).DAT";
+    const char* name = RUN_CONTROL_BLOCK.DUCT_MODE == 2 ? kAntiparallelRayListing : kParallelRayListing;
     TextFile f;
     if (!open_listing(f, name)) return;
     f.writef("(3X,A,4X,A,2X,A,4(5X,A))", "K", "R_RAY(K)", "GEOCNT_DIS", "MAG_LON", "MAG_LAT", "fB(kHz)", "BK(Deg)");

@@ -8,6 +8,7 @@
 
 #include "common/blocks_inversion.h"
 #include "common/blocks_run.h"
+#include "common/session_files.h"
 #include "common/textfile.h"
 #include "field/field_entry.h"
 #include "field/rotations.h"
@@ -43,8 +44,9 @@ int path_interval(float r, int n) {
 void write_ray_path_listing() {
     const auto& path = RAY_PATH_TABLE;
     TextFile f;
-    if (!f.open("fHRI_RAY.DAT", TextFile::Mode::Replace)) {
-        record_file_failure(std::string("cannot write the listing file fHRI_RAY.DAT: ") + std::strerror(errno));
+    if (!f.open(kStraightRayListing, TextFile::Mode::Replace)) {
+        record_file_failure(std::string("cannot write the listing file ") + kStraightRayListing + ": " +
+                            std::strerror(errno));
         return;
     }
     f.writef("(A)", "K,R_RAY(K),GEOCENTRIC_DIS,MAGLON,MAGLAT,fH,BK");

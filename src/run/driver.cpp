@@ -11,6 +11,7 @@
 
 #include "common/blocks_inversion.h"
 #include "common/blocks_run.h"
+#include "common/session_files.h"
 #include "common/textfile.h"
 #include "field/recalc.h"
 #include "field/sat_frame.h"
@@ -51,12 +52,6 @@ void MAIN() {
     if (file_failure_recorded()) process_exit(kPlatformFailureStatus);
     if (RUN_FILES_BLOCK.BATCH_MODE) STOP_WITH_EXIT_CODE(EXIT_CODE);
 }
-
-// Session and listing files the run writes in the current folder for every input file.
-static const char* const kSessionFiles[] = {
-    "ZYR_INVERSION.LOG", "MFD_MESSAGE.LOG",        "ZYR_NH_CFG.TXT",             "FIELD_LINE_1.DAT",
-    "FIELD_LINE_2.DAT",  "fHRI_RAY(PARALLEL).DAT", "fHRI_RAY(UNTIPARALLEL).DAT", "fHRI_RAY.DAT",
-};
 
 // The first file the run would write for the input that is the input itself, by whatever
 // name or link; "" when there is none. The input must be protected (protect_input) already.
@@ -220,7 +215,7 @@ static FileOutcome process_input_file(TextFile& input, int32_t& EXIT_CODE) {
     CAL_MLT_SAT();
 
     TextFile& mfd = mfd_message_file();
-    if (!mfd.open("MFD_MESSAGE.LOG", TextFile::Mode::Replace)) {
+    if (!mfd.open(kMfdMessageName, TextFile::Mode::Replace)) {
         error_line("ZYR_NH: cannot create MFD_MESSAGE.LOG in the current folder");
         process_exit(kPlatformFailureStatus);
     }
@@ -367,7 +362,7 @@ static void run_from_command_line(int32_t& EXIT_CODE) {
 // input is read, so such a run must not start.
 static std::string input_that_is_the_run_log() {
     struct stat log_st;
-    if (::stat("ZYR_INVERSION.LOG", &log_st) != 0) return "";
+    if (::stat(kRunLogName, &log_st) != 0) return "";
     auto is_log = [&](const std::string& name) {
         struct stat st;
         return ::stat(name.c_str(), &st) == 0 && st.st_dev == log_st.st_dev && st.st_ino == log_st.st_ino;
@@ -411,7 +406,7 @@ void ZYR_NH(int32_t& EXIT_CODE) {
                    " is the run log ZYR_INVERSION.LOG, which the run replaces; the run does not start");
         process_exit(kPlatformFailureStatus);
     }
-    if (!run_log().open("ZYR_INVERSION.LOG", TextFile::Mode::Replace)) {
+    if (!run_log().open(kRunLogName, TextFile::Mode::Replace)) {
         error_line("ZYR_NH: cannot create the run log ZYR_INVERSION.LOG in the current folder");
         process_exit(kPlatformFailureStatus);
     }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/blocks_run.h"
+#include "common/session_files.h"
 #include "common/textfile.h"
 #include "platform/platform.h"
 
@@ -47,8 +48,8 @@ void WRITE_CONFIG() {
     // A folder ending in its separator (the root) must not double it.
     if (!dir.empty() && dir.back() == '/') dir.remove_suffix(1);
     std::string name;
-    if (WORK_DIR.len_trim() == 0) name = "ZYR_NH_CFG.TXT";  // the folder query failed
-    else name = std::string(dir) + "/ZYR_NH_CFG.TXT";
+    if (WORK_DIR.len_trim() == 0) name = kConfigSummaryName;  // the folder query failed
+    else name = std::string(dir) + "/" + kConfigSummaryName;
     TextFile cfg;
     if (!cfg.open(name, TextFile::Mode::Replace)) {
         record_file_failure("cannot write the configuration summary " + name + ": " + std::strerror(errno));
