@@ -139,6 +139,11 @@ static void log_resonance_block() {
     log.writef("(5X,5F8.3)", rb.RES_FH(6), rb.RES_FH(7), rb.RES_FH(8), rb.RES_FH(9), rb.RES_FH(10));
 }
 
+// A path whose name part is "*", or whose extension is ".*", names the list in FILELIST.TMP.
+static bool names_a_file_list(const FText<256>& name, const FText<10>& ext) {
+    return name == "*" || ext.view() == std::string_view(".*        ");
+}
+
 // What one input file asks of the run loop next.
 enum class FileOutcome { NextFile, Return };
 
@@ -300,7 +305,7 @@ static void run_from_command_line(int32_t& EXIT_CODE) {
     GRAPHMODE();
     DATA_SPECIFY(DIALOG_STATUS);
     DIALOG_STATUS = split_path(rc.INPUT_FILE.view(), rf.INPUT_DRIVE, rf.INPUT_DIR, rf.INPUT_NAME, rf.INPUT_EXT);
-    WILDCARD_MODE = rf.INPUT_NAME == "*" || rf.INPUT_EXT.view() == std::string_view(".*        ");
+    WILDCARD_MODE = names_a_file_list(rf.INPUT_NAME, rf.INPUT_EXT);
     if (WILDCARD_MODE) {
         std::string dir = std::string(rf.INPUT_DRIVE.view()) + std::string(rf.INPUT_DIR.trimmed());
         rf.INPUT_DIR = dir;
@@ -374,7 +379,7 @@ static std::string input_that_is_the_run_log() {
     FText<256> dir, name;
     FText<10> ext;
     split_path(path.view(), drive, dir, name, ext);
-    if (!(name == "*" || ext.view() == std::string_view(".*        ")))
+    if (!names_a_file_list(name, ext))
         return is_log(path.fs_name()) ? path.fs_name() : "";
     TextFile list;
     if (!list.open("FILELIST.TMP", TextFile::Mode::MustExist)) return "";
