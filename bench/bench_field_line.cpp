@@ -12,6 +12,7 @@
 #include "field/sat_frame.h"
 #include "inversion/field_line.h"
 #include "inversion/sat_geometry.h"
+#include "support/block_setup.h"
 
 namespace zyr {
 namespace {
@@ -30,14 +31,7 @@ void set_up(const char* model) {
     mp(5) = 3.0f;    // G1
     mp(6) = 5.0f;    // G2
     RECALC(2001, 120, 10, 0, 0, pi.PSI8);
-    auto& so = SAT_ORBIT_BLOCK;
-    so.SAT_GSM(1) = -2.5f;
-    so.SAT_GSM(2) = 1.0f;
-    so.SAT_GSM(3) = 2.0f;
-    SMGSM(so.SAT_SM(1), so.SAT_SM(2), so.SAT_SM(3), so.SAT_GSM(1), so.SAT_GSM(2), so.SAT_GSM(3), -1);
-    so.RSAT = std::sqrt(2.5f * 2.5f + 1.0f + 4.0f);
-    SM_MAGLON_MAGLAT(so.SAT_SM(1), so.SAT_SM(2), so.SAT_SM(3), so.RSAT, so.SAT_MAG(1), so.SAT_MAG(2),
-                     so.SAT_MAG(3), so.SAT_MLON, so.SAT_MLAT);
+    test::set_satellite_gsm(-2.5f, 1.0f, 2.0f);
     GET_FIELD_SATELLITE();
     RUN_CONTROL_BLOCK.FCE_SCALE = 1.0f;
     RUN_CONTROL_BLOCK.IDEBUG = 0;  // no listing files: the tracing alone

@@ -7,20 +7,13 @@
 #include "common/blocks_run.h"
 #include "common/textfile.h"
 #include "geospace/geospace.h"
+#include "geospace/geospace_test_util.h"
 
 namespace {
 
 void BM_GeospaceStep(benchmark::State& state, const char* model) {
     using namespace zyr;
-    auto& ut = UT_TIME_BLOCK;
-    ut.YEAR = 2005;
-    ut.MONTH = 3;
-    ut.DATE = 15;
-    ut.IDAY = 74;
-    ut.HOUR = 12;
-    ut.MIN = 34;
-    ut.SEC = 57;
-    ut.MSEC = 789;
+    test::set_observation(2005, 3, 15, 12, 34, 57, 789);
     static const std::string folder = std::string(ZYR_SOURCE_DIR) + "/examples/geospace";
     RUN_FILES_BLOCK.GEOSPACE_DIR = folder;
     RUN_FILES_BLOCK.FIELD_MODEL = model;

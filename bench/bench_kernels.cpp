@@ -8,19 +8,14 @@
 #include "common/blocks_run.h"
 #include "inversion/kernels.h"
 #include "inversion/least_squares.h"
+#include "support/block_setup.h"
 
 namespace {
 
 using namespace zyr;
 
 void set_up() {
-    RayPathTable& t = RAY_PATH_TABLE;
-    t.NFL = 2000;
-    for (int i = 1; i <= t.NFL; ++i) {
-        t.PATH_DIST(i) = 0.002f * float(i - 1);
-        t.PATH_FH(i) = 300.0f / (1.0f + 0.3f * t.PATH_DIST(i));
-        t.PATH_RI(i) = 1.5707964f;
-    }
+    test::fill_ducted_path(2000, 0.002f, [](float s) { return 300.0f / (1.0f + 0.3f * s); });
     RunControlBlock& rc = RUN_CONTROL_BLOCK;
     rc.DUCT_MODE = 1;
     rc.PROCESS_MODE = 5;

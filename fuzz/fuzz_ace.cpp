@@ -3,18 +3,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
 #include "common/blocks_geospace.h"
 #include "common/ftext.h"
 #include "geospace/ace_readers.h"
+#include "input_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string name = "/tmp/zyr_fuzz_ace_" + std::to_string(::getpid()) + ".cdf";
-    std::FILE* f = std::fopen(name.c_str(), "wb");
-    if (!f) return 0;
-    if (size > 0) std::fwrite(data, 1, size, f);
-    std::fclose(f);
+    static const std::string name = zyr::fuzz::scratch_name("ace", ".cdf");
+    if (!zyr::fuzz::write_input(name, data, size)) return 0;
     zyr::PathText file;
     file = name;
     int32_t status = 0;

@@ -2,17 +2,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
 #include "common/ftext.h"
 #include "geospace/dst.h"
+#include "input_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string name = "/tmp/zyr_fuzz_dst_" + std::to_string(::getpid()) + ".txt";
-    std::FILE* f = std::fopen(name.c_str(), "wb");
-    if (!f) return 0;
-    if (size > 0) std::fwrite(data, 1, size, f);
-    std::fclose(f);
+    static const std::string name = zyr::fuzz::scratch_name("dst", ".txt");
+    if (!zyr::fuzz::write_input(name, data, size)) return 0;
     zyr::PathText file;
     file = name;
     // The first byte picks the day and hour, so that every row and column is reached.

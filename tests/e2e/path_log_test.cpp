@@ -3,34 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "e2e/example_log.h"
 #include "support/test_support.h"
 
 namespace zyr {
 namespace {
 
 using Lines = std::vector<std::string>;
-
-// Index of the first line equal to text at or after from; -1 when none.
-int find_line(const Lines& l, const std::string& text, int from = 0) {
-    for (int i = from; i < int(l.size()); ++i)
-        if (l[i] == text) return i;
-    return -1;
-}
-
-double value_at(const std::string& line, size_t col, size_t width) {
-    return std::atof(line.substr(col, width).c_str());
-}
+using test::find_line;
+using test::value_at;
 
 TEST(PathLog, GeometryAndResonanceBlocksOfBothTraces) {
-    const std::string src = std::string(ZYR_SOURCE_DIR) + "/examples";
-    const std::string dir = test::make_temp_dir("e2e_path");
-    // An earlier example sounding, whose geometry these checks were worked out for.
-    test::write_file(dir + "/EXAMPLE.RSI", test::read_file(std::string(ZYR_TEST_DATA_DIR) + "/trace/example_2005_0315.rsi"));
-    test::run_program(dir, {"EXAMPLE.RSI", "Mead", "5", "1", "0", "0", "10", src + "/geospace"});
+    const std::string dir = test::run_earlier_example("e2e_path", "Mead");
     const Lines log = test::read_lines(dir + "/ZYR_INVERSION.LOG");
     if (find_line(log, "SATELLITE POSITION:") < 0) GTEST_SKIP() << "no geospace data for the example";
 

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "common/blocks_run.h"
 #include "common/fformat.h"
+#include "e2e/example_log.h"
 #include "field/recalc.h"
 #include "field/rotations.h"
 #include "field/sat_frame.h"
@@ -18,23 +18,11 @@ namespace zyr {
 namespace {
 
 using Lines = std::vector<std::string>;
-
-int find_line(const Lines& l, const std::string& text) {
-    for (int i = 0; i < int(l.size()); ++i)
-        if (l[i] == text) return i;
-    return -1;
-}
-
-double field_value(const std::string& line, size_t col, size_t width) {
-    return std::atof(line.substr(col, width).c_str());
-}
+using test::find_line;
+using test::value_at;
 
 TEST(FieldEntryRunLog, TimeAndSatelliteBlocksOfTheExample) {
-    const std::string src = std::string(ZYR_SOURCE_DIR) + "/examples";
-    const std::string dir = test::make_temp_dir("e2e_time_sat");
-    // An earlier example sounding, whose geometry these checks were worked out for.
-    test::write_file(dir + "/EXAMPLE.RSI", test::read_file(std::string(ZYR_TEST_DATA_DIR) + "/trace/example_2005_0315.rsi"));
-    test::run_program(dir, {"EXAMPLE.RSI", "T96", "5", "1", "0", "0", "10", src + "/geospace"});
+    const std::string dir = test::run_earlier_example("e2e_time_sat", "T96");
     const Lines log = test::read_lines(dir + "/ZYR_INVERSION.LOG");
 
     // Time block, right after the output-file line. The example's 12:34:56.789 rounds to :57.
@@ -69,7 +57,7 @@ TEST(FieldEntryRunLog, TimeAndSatelliteBlocksOfTheExample) {
         SCOPED_TRACE(line);
         ASSERT_EQ(line.substr(0, 33), rows[r].label);
         EXPECT_EQ(line.size(), 33 + rows[r].values * rows[r].width);
-        for (size_t k = 0; k < rows[r].values; ++k) v[r][k] = field_value(line, 33 + k * rows[r].width, rows[r].width);
+        for (size_t k = 0; k < rows[r].values; ++k) v[r][k] = value_at(line, 33 + k * rows[r].width, rows[r].width);
     }
 
     // The same set-up here from the logged GEI position: GSM, SM, MAG, distance and local time.

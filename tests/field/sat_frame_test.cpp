@@ -10,6 +10,7 @@
 #include "field/recalc.h"
 #include "field/rotations.h"
 #include "field/sat_frame.h"
+#include "support/block_setup.h"
 
 namespace zyr {
 namespace {
@@ -22,14 +23,7 @@ void set_up_time() {
 
 // Places the satellite at a GSM point and runs the driver's sequence of magnetic coordinates.
 void place_satellite_gsm(float x, float y, float z) {
-    SatOrbitBlock& O = SAT_ORBIT_BLOCK;
-    O.SAT_GSM(1) = x;
-    O.SAT_GSM(2) = y;
-    O.SAT_GSM(3) = z;
-    SMGSM(O.SAT_SM(1), O.SAT_SM(2), O.SAT_SM(3), O.SAT_GSM(1), O.SAT_GSM(2), O.SAT_GSM(3), -1);
-    O.RSAT = std::sqrt(x * x + y * y + z * z);
-    SM_MAGLON_MAGLAT(O.SAT_SM(1), O.SAT_SM(2), O.SAT_SM(3), O.RSAT, O.SAT_MAG(1), O.SAT_MAG(2),
-                     O.SAT_MAG(3), O.SAT_MLON, O.SAT_MLAT);
+    test::set_satellite_gsm(x, y, z);
     CAL_MLT_SAT();
 }
 

@@ -21,6 +21,7 @@
 #include "field/sat_frame.h"
 #include "inversion/field_line.h"
 #include "inversion/sat_geometry.h"
+#include "support/block_setup.h"
 #include "support/test_support.h"
 
 namespace zyr {
@@ -52,21 +53,14 @@ void place_satellite(float gx, float gy, float gz, int32_t idebug = 0) {
     pi.DEG2RAD8 = pi.PI8 / 180.0;
     RUN_FILES_BLOCK.FIELD_MODEL = "Mead";
     RECALC(2001, 172, 15, 30, 0, pi.PSI8);  // a sizeable tilt near the June solstice
-    auto& so = SAT_ORBIT_BLOCK;
-    so.SAT_GSM(1) = gx;
-    so.SAT_GSM(2) = gy;
-    so.SAT_GSM(3) = gz;
-    SMGSM(so.SAT_SM(1), so.SAT_SM(2), so.SAT_SM(3), so.SAT_GSM(1), so.SAT_GSM(2), so.SAT_GSM(3), -1);
-    so.RSAT = std::sqrt(gx * gx + gy * gy + gz * gz);
-    SM_MAGLON_MAGLAT(so.SAT_SM(1), so.SAT_SM(2), so.SAT_SM(3), so.RSAT, so.SAT_MAG(1), so.SAT_MAG(2),
-                     so.SAT_MAG(3), so.SAT_MLON, so.SAT_MLAT);
+    test::set_satellite_gsm(gx, gy, gz);
     GET_FIELD_SATELLITE();
     auto& rc = RUN_CONTROL_BLOCK;
     rc.FCE_SCALE = 1.0f;
     rc.IDEBUG = idebug;
     RUN_CONTROL_BLOCK.INPUT_FILE = "SOUNDING.TXT";
     TRACE_BLOCK.ITRACE = 1;
-    rc.DUCT_MODE = so.SAT_MLAT >= 0.0f ? 1 : 2;
+    rc.DUCT_MODE = SAT_ORBIT_BLOCK.SAT_MLAT >= 0.0f ? 1 : 2;
 }
 
 P3 fl_point(int j, int i) {

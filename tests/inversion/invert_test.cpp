@@ -9,6 +9,7 @@
 #include "common/textfile.h"
 #include "inversion/invert.h"
 #include "inversion/profile_model.h"
+#include "support/block_setup.h"
 #include "support/test_support.h"
 
 namespace zyr {
@@ -30,13 +31,7 @@ protected:
     void SetUp() override {
         dir_ = test::make_temp_dir("invert");
         ASSERT_TRUE(run_log().open(dir_ + "/log", TextFile::Mode::Replace));
-        auto& path = RAY_PATH_TABLE;
-        path.NFL = 4000;
-        for (int i = 1; i <= path.NFL; ++i) {
-            path.PATH_DIST(i) = 0.001f * float(i - 1);
-            path.PATH_FH(i) = kFh;
-            path.PATH_RI(i) = 1.5707964f;
-        }
+        test::fill_ducted_path(4000, 0.001f, kFh);
         auto& rc = RUN_CONTROL_BLOCK;
         rc.FH_SAT = kFh;
         rc.RI_SAT = 1.5707964f;

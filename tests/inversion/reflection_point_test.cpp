@@ -6,6 +6,7 @@
 #include "common/blocks_run.h"
 #include "inversion/kernels.h"
 #include "inversion/reflection_point.h"
+#include "support/block_setup.h"
 
 namespace zyr {
 namespace {
@@ -23,13 +24,7 @@ void set_path_and_profile() {
     RUN_CONTROL_BLOCK = {};
     EFFECT_PARAMETERS = {};
     PROFILE_MODEL_BLOCK = {};
-    RayPathTable& t = RAY_PATH_TABLE;
-    t.NFL = 501;
-    for (int i = 1; i <= t.NFL; ++i) {
-        t.PATH_DIST(i) = 0.01f * float(i - 1);
-        t.PATH_FH(i) = float(fh_at(t.PATH_DIST(i)));
-        t.PATH_RI(i) = kAlongField;
-    }
+    test::fill_ducted_path(501, 0.01f, [](float s) { return float(fh_at(s)); });
     RUN_CONTROL_BLOCK.DUCT_MODE = 1;
     RUN_CONTROL_BLOCK.PROCESS_MODE = 5;
     RUN_CONTROL_BLOCK.FHSTART = 100.0f;

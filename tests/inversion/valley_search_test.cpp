@@ -16,6 +16,7 @@
 #include "inversion/profile_model.h"
 #include "inversion/valley.h"
 #include "run/profile_writer.h"
+#include "support/block_setup.h"
 #include "support/test_support.h"
 
 namespace zyr {
@@ -69,13 +70,10 @@ protected:
         ASSERT_TRUE(run_log().open(dir_ + "/log", TextFile::Mode::Replace));
         auto& path = RAY_PATH_TABLE;
         path = {};
-        path.NFL = 4000;
+        test::fill_ducted_path(4000, 0.001f, kFh);
         for (int i = 1; i <= path.NFL; ++i) {
-            path.PATH_DIST(i) = 0.001f * float(i - 1);
             path.PATH_XGSM(i) = -3.0 - 0.001 * (i - 1);
             path.PATH_ZGSM(i) = 0.5;
-            path.PATH_FH(i) = kFh;
-            path.PATH_RI(i) = 1.5707964f;
         }
         // Direction 2 of the field line: the lowest gyrofrequency lies kBottom from the
         // satellite. The path itself is kept uniform so that the valley has a closed form.

@@ -12,6 +12,7 @@
 #include "common/blocks_run.h"
 #include "inversion/profile_model.h"
 #include "inversion/valley.h"
+#include "support/block_setup.h"
 
 namespace zyr {
 namespace {
@@ -210,14 +211,8 @@ TEST_F(ValleySetup, BottomTooDeepFails) {
 // The far edge for a trial half-width: the start frequencies of the trace's mode at the
 // gyrofrequency found there.
 TEST_F(ValleySetup, FarEdge) {
-    auto& path = RAY_PATH_TABLE;
-    path = {};
-    for (int i = 1; i <= 400; ++i) {
-        path.PATH_DIST(i) = 0.005f * float(i - 1);
-        path.PATH_FH(i) = 100.0f + 40.0f * path.PATH_DIST(i);  // 112 kHz at 0.3
-        path.PATH_RI(i) = 1.5707964f;
-    }
-    path.NFL = 400;
+    RAY_PATH_TABLE = {};
+    test::fill_ducted_path(400, 0.005f, [](float s) { return 100.0f + 40.0f * s; });  // 112 kHz at 0.3
     struct Case {
         int mode;
         float hw2;

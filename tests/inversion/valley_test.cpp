@@ -10,24 +10,17 @@
 #include "common/blocks_inversion.h"
 #include "common/blocks_run.h"
 #include "inversion/valley.h"
+#include "support/block_setup.h"
 
 namespace zyr {
 namespace {
 
-constexpr float kAlongField = 1.5707964f;  // a ducted ray's angle RI
 constexpr float kPathStep = 0.005f;
 
 // A path table of n points 0.005 Earth radii apart with the given gyrofrequency; along the field.
 void fill_path(int n, const std::function<float(float)>& fh_of) {
-    auto& p = RAY_PATH_TABLE;
-    p = {};
-    for (int i = 1; i <= n; ++i) {
-        const float s = kPathStep * float(i - 1);
-        p.PATH_DIST(i) = s;
-        p.PATH_FH(i) = fh_of(s);
-        p.PATH_RI(i) = kAlongField;
-    }
-    p.NFL = n;
+    RAY_PATH_TABLE = {};
+    test::fill_ducted_path(n, kPathStep, fh_of);
     RUN_CONTROL_BLOCK.DUCT_MODE = 1;
 }
 

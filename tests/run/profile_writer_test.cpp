@@ -8,6 +8,7 @@
 #include "common/blocks_run.h"
 #include "common/textfile.h"
 #include "run/profile_writer.h"
+#include "support/block_setup.h"
 #include "support/test_support.h"
 
 namespace zyr {
@@ -19,15 +20,12 @@ class ProfileWriter : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = test::make_temp_dir("writer");
+        test::fill_ducted_path(200, 0.01f, 40.0f);
         auto& path = RAY_PATH_TABLE;
-        path.NFL = 200;
         for (int i = 1; i <= path.NFL; ++i) {
-            path.PATH_DIST(i) = 0.01f * float(i - 1);
             path.PATH_XGSM(i) = 3.0 - 0.01 * (i - 1);
             path.PATH_YGSM(i) = 0.0;
             path.PATH_ZGSM(i) = 1.0;
-            path.PATH_FH(i) = 40.0f;
-            path.PATH_RI(i) = 1.5707964f;
         }
         TILT_PI_BLOCK.PI8 = 3.141592653589793;
         RUN_CONTROL_BLOCK.INPUT_FILE = dir_ + "/S.RSI";
