@@ -3,23 +3,11 @@
 
 namespace zyr::cdf {
 
-namespace {
-
-// Name as a caller passes it: trailing blanks are padding.
-std::string_view trim_name(std::string_view s) {
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
-
-}  // namespace
-
 // Given: id, an attribute name. Returned: its number (from 1), or a negative status.
 long CDF_get_attr_num(CdfId id, std::string_view name) {
     if (!id) return CDF_BAD_ID;
-    name = trim_name(name);
-    for (size_t i = 0; i < id->attrs.size(); ++i)
-        if (trim_name(id->attrs[i].name) == name) return long(i) + 1;
-    return CDF_NO_SUCH_ATTR;
+    const long n = number_by_name(id->attrs, name);
+    return n > 0 ? n : CDF_NO_SUCH_ATTR;
 }
 
 // Given: id, attribute number and entry number (both from 1). Returned: the entry's characters

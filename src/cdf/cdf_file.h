@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -144,5 +145,19 @@ bool expand_zero_runs_exact(const uint8_t* in, uint64_t n, uint8_t* out, uint64_
 
 // Parses the image held in f (descriptors, attributes, variables). Returns a status.
 long parse_cdf(CdfFile& f);
+
+// Number (from 1) of the first attribute or variable in list named name, or 0 when there is
+// none. Trailing blanks on either name are padding.
+template <class Descriptor>
+long number_by_name(const std::vector<Descriptor>& list, std::string_view name) {
+    const auto trim = [](std::string_view s) {
+        while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+        return s;
+    };
+    name = trim(name);
+    for (size_t i = 0; i < list.size(); ++i)
+        if (trim(list[i].name) == name) return long(i) + 1;
+    return 0;
+}
 
 }  // namespace zyr::cdf

@@ -11,11 +11,6 @@ namespace zyr::cdf {
 
 namespace {
 
-std::string_view trim_name(std::string_view s) {
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
-
 struct IndexWalk {
     CdfFile& f;
     Variable& v;
@@ -248,10 +243,8 @@ long locate_value(CdfId id, long var_num, long record, long element, const uint8
 // Given: id, a variable name. Returned: the variable's number (from 1), or 0 or less.
 long CDF_get_var_num(CdfId id, std::string_view name) {
     if (!id) return CDF_BAD_ID;
-    name = trim_name(name);
-    for (size_t i = 0; i < id->vars.size(); ++i)
-        if (trim_name(id->vars[i].name) == name) return long(i) + 1;
-    return CDF_NO_SUCH_VAR;
+    const long n = number_by_name(id->vars, name);
+    return n > 0 ? n : CDF_NO_SUCH_VAR;
 }
 
 // Given: id, variable number, record and element (from 1). Returned: the value and a status.

@@ -37,19 +37,25 @@ double hinge_sine(double s, double r) {
     return s / r * sqm / sqp;
 }
 
+// Sum of the N basis fields D(component, field), field i weighted by C(i).
+template <int N>
+void weighted_sum(const Vec<double, N>& C, const Mat<double, 3, N>& D, double& BX, double& BY, double& BZ) {
+    BX = 0.0;
+    BY = 0.0;
+    BZ = 0.0;
+    for (int i = 1; i <= N; ++i) {
+        BX = BX + C(i) * D(1, i);
+        BY = BY + C(i) * D(2, i);
+        BZ = BZ + C(i) * D(3, i);
+    }
+}
+
 // Weighted sum of the 26 high-latitude basis fields at (X, Y, Z).
 void inner_sum(double PS, double X, double Y, double Z, double& BX, double& BY, double& BZ) {
     Vec<double, 4> v = {{X, Y, Z, PS}};
     Mat<double, 3, 26> d;
     DIPLOOP1(v, d);
-    BX = 0.0;
-    BY = 0.0;
-    BZ = 0.0;
-    for (int i = 1; i <= 26; ++i) {
-        BX = BX + T96_R1_INNER_COEFFS(i) * d(1, i);
-        BY = BY + T96_R1_INNER_COEFFS(i) * d(2, i);
-        BZ = BZ + T96_R1_INNER_COEFFS(i) * d(3, i);
-    }
+    weighted_sum(T96_R1_INNER_COEFFS, d, BX, BY, BZ);
 }
 
 // Weighted sum of the 79 plasma-sheet basis fields at (X, Y, Z).
@@ -57,14 +63,7 @@ void outer_sum(double PS, double X, double Y, double Z, double& BX, double& BY, 
     Vec<double, 4> v = {{X, Y, Z, PS}};
     Mat<double, 3, 79> d;
     CONDIP1(v, d);
-    BX = 0.0;
-    BY = 0.0;
-    BZ = 0.0;
-    for (int i = 1; i <= 79; ++i) {
-        BX = BX + T96_R1_OUTER_COEFFS(i) * d(1, i);
-        BY = BY + T96_R1_OUTER_COEFFS(i) * d(2, i);
-        BZ = BZ + T96_R1_OUTER_COEFFS(i) * d(3, i);
-    }
+    weighted_sum(T96_R1_OUTER_COEFFS, d, BX, BY, BZ);
 }
 
 }  // namespace

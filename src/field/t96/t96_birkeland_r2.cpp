@@ -45,6 +45,16 @@ double r2_bxsm = 0.0, r2_bysm = 0.0, r2_bzsm = 0.0;
 int32_t tksi_m = 0;
 double tksi_tdz3 = 0.0;
 
+// Field of LOOPS4's loop at (XS, YS, ZS) in the frame turned by the loop's angle (cosine CT,
+// sine ST) about Y; sets BXS, BY, BZS back in the unturned frame.
+void turned_circle(double XS, double YS, double ZS, double CT, double ST, double R, double& BXS, double& BY,
+                   double& BZS) {
+    double bx, bz;
+    CIRCLE(XS * CT - ZS * ST, YS, ZS * CT + XS * ST, R, bx, BY, bz);
+    BXS = bx * CT + bz * ST;
+    BZS = bz * CT - bx * ST;
+}
+
 }  // namespace
 
 // Reads tilt PS and position; sets the shielded Region-2 field for unit amplitude.
@@ -205,53 +215,29 @@ void LOOPS4(double X, double Y, double Z, double& BX, double& BY, double& BZ, do
     const double st = std::sin(THETA0);
     const double cp = std::cos(PHI);
     const double sp = std::sin(PHI);
-    double bx, by, bz;
+    double bxs, by;
 
     // Quadrant 1: centre (XC, YC, ZC).
-    double xs = (X - XC) * cp + (Y - YC) * sp;
-    double yss = (Y - YC) * cp - (X - XC) * sp;
-    double zs = Z - ZC;
-    double xss = xs * ct - zs * st;
-    double zss = zs * ct + xs * st;
-    CIRCLE(xss, yss, zss, R, bx, by, bz);
-    double bxs = bx * ct + bz * st;
-    const double bz1 = bz * ct - bx * st;
+    double bz1;
+    turned_circle((X - XC) * cp + (Y - YC) * sp, (Y - YC) * cp - (X - XC) * sp, Z - ZC, ct, st, R, bxs, by, bz1);
     const double bx1 = bxs * cp - by * sp;
     const double by1 = bxs * sp + by * cp;
 
     // Quadrant 2: centre (XC, -YC, ZC).
-    xs = (X - XC) * cp - (Y + YC) * sp;
-    yss = (Y + YC) * cp + (X - XC) * sp;
-    zs = Z - ZC;
-    xss = xs * ct - zs * st;
-    zss = zs * ct + xs * st;
-    CIRCLE(xss, yss, zss, R, bx, by, bz);
-    bxs = bx * ct + bz * st;
-    const double bz2 = bz * ct - bx * st;
+    double bz2;
+    turned_circle((X - XC) * cp - (Y + YC) * sp, (Y + YC) * cp + (X - XC) * sp, Z - ZC, ct, st, R, bxs, by, bz2);
     const double bx2 = bxs * cp + by * sp;
     const double by2 = -bxs * sp + by * cp;
 
     // Quadrant 3: centre (XC, -YC, -ZC).
-    xs = -(X - XC) * cp + (Y + YC) * sp;
-    yss = -(Y + YC) * cp - (X - XC) * sp;
-    zs = Z + ZC;
-    xss = xs * ct - zs * st;
-    zss = zs * ct + xs * st;
-    CIRCLE(xss, yss, zss, R, bx, by, bz);
-    bxs = bx * ct + bz * st;
-    const double bz3 = bz * ct - bx * st;
+    double bz3;
+    turned_circle(-(X - XC) * cp + (Y + YC) * sp, -(Y + YC) * cp - (X - XC) * sp, Z + ZC, ct, st, R, bxs, by, bz3);
     const double bx3 = -bxs * cp - by * sp;
     const double by3 = bxs * sp - by * cp;
 
     // Quadrant 4: centre (XC, YC, -ZC).
-    xs = -(X - XC) * cp - (Y - YC) * sp;
-    yss = -(Y - YC) * cp + (X - XC) * sp;
-    zs = Z + ZC;
-    xss = xs * ct - zs * st;
-    zss = zs * ct + xs * st;
-    CIRCLE(xss, yss, zss, R, bx, by, bz);
-    bxs = bx * ct + bz * st;
-    const double bz4 = bz * ct - bx * st;
+    double bz4;
+    turned_circle(-(X - XC) * cp - (Y - YC) * sp, -(Y - YC) * cp + (X - XC) * sp, Z + ZC, ct, st, R, bxs, by, bz4);
     const double bx4 = -bxs * cp + by * sp;
     const double by4 = -bxs * sp - by * cp;
 
