@@ -85,14 +85,13 @@ int32_t get32(const Image& b, uint64_t at) {
 
 std::vector<std::pair<std::string, Image>> real_images() {
     std::vector<std::pair<std::string, Image>> out;
-    std::string d = test::shared_dir();
-    if (d.empty()) return out;
     for (const char* f : {"ace/ac_h0_mfi_20230102_v07.cdf", "ace/ac_h0_mfi_00000000_v01.cdf",
                           "structure/rvariable.cdf", "structure/contiguous.cdf",
                           "structure/fragmented.cdf", "structure/a_col_major_cdf.cdf",
                           "structure/a_compressed_cdf.cdf", "structure/a_rle_compressed_cdf.cdf",
                           "structure/ac_h2_sis_20101105_v06.cdf"}) {
-        std::string s = test::read_file(d + "/data/cdf/" + f);
+        std::string s = test::read_file(test::real_cdf(f));
+        EXPECT_FALSE(s.empty()) << f;
         out.emplace_back(f, Image(s.begin(), s.end()));
     }
     return out;

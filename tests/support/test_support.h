@@ -5,8 +5,8 @@
 
 namespace zyr::test {
 
-// Folder of the shared data that holds the real CDF files ("" when absent).
-std::string shared_dir();
+// A real CDF file of the test data, by its path under cdf/ (such as "ace/<name>.cdf").
+std::string real_cdf(const std::string& rel);
 // A fresh empty folder under the system's temporary folder.
 std::string make_temp_dir(const std::string& tag);
 // Whole file as bytes ("" when missing).
