@@ -16,6 +16,7 @@
 #include "common/fformat.h"
 #include "field/external_models.h"
 #include "field/t01/t01_internal.h"
+#include "support/test_support.h"
 
 namespace zyr {
 namespace {
@@ -689,7 +690,7 @@ TEST(T01HangGuards, BadInputsReturn) {
 // process of its own, as a run would.
 
 void calls_with_notice_and_exit() {
-    alarm(20);  // a notice that waited for an answer would be killed here
+    alarm(test::kHangSeconds);  // a notice that waited for an answer would be killed here
     int fds[2];
     if (pipe(fds) == 0) dup2(fds[0], 0);  // input that never comes
     Vec<float, 10> parmod{};
