@@ -648,7 +648,7 @@ TEST(T01Model, NearAxisStepOfTheRingCurrentAsPublished) {
         const double sines[4] = {0.0098, 0.0099, 0.0101, 0.0102};
         for (int i = 0; i < 4; ++i)
             T01_01(0, parmod, 0.0f, float(r * sines[i]), 0.0f, float(r * std::sqrt(1 - sines[i] * sines[i])), bx[i], by, bz);
-        if (r == 2.0) EXPECT_NEAR(std::sqrt(bx[3] * bx[3] + by * by + bz * bz), 62.0, 1.0);  // |B| there
+        if (r == 2.0) { EXPECT_NEAR(std::sqrt(bx[3] * bx[3] + by * by + bz * bz), 62.0, 1.0); }  // |B| there
         EXPECT_NEAR(bx[2] - bx[1], c[1], 0.01) << "r = " << r;
         EXPECT_LT(std::fabs(bx[1] - bx[0]), 0.003) << "r = " << r;
         EXPECT_LT(std::fabs(bx[3] - bx[2]), 0.003) << "r = " << r;
