@@ -11,7 +11,7 @@ namespace {
 using namespace zyr::cdf;
 
 void BM_ReadDailyMagnetometerFile(benchmark::State& state) {
-    const std::string path = std::string(ZYR_SHARED_DIR) + "/data/cdf/ace/ac_h0_mfi_20230102_v07.cdf";
+    const std::string path = std::string(ZYR_TEST_DATA_DIR) + "/cdf/ace/ac_h0_mfi_20230102_v07.cdf";
     long records = 0;
     for (auto _ : state) {
         CdfId id = nullptr;

@@ -85,14 +85,13 @@ int32_t get32(const Image& b, uint64_t at) {
 
 std::vector<std::pair<std::string, Image>> real_images() {
     std::vector<std::pair<std::string, Image>> out;
-    std::string d = test::shared_dir();
-    if (d.empty()) return out;
     for (const char* f : {"ace/ac_h0_mfi_20230102_v07.cdf", "ace/ac_h0_mfi_00000000_v01.cdf",
                           "structure/rvariable.cdf", "structure/contiguous.cdf",
                           "structure/fragmented.cdf", "structure/a_col_major_cdf.cdf",
                           "structure/a_compressed_cdf.cdf", "structure/a_rle_compressed_cdf.cdf",
                           "structure/ac_h2_sis_20101105_v06.cdf"}) {
-        std::string s = test::read_file(d + "/data/cdf/" + f);
+        std::string s = test::read_file(test::real_cdf(f));
+        EXPECT_FALSE(s.empty()) << f;
         out.emplace_back(f, Image(s.begin(), s.end()));
     }
     return out;
@@ -205,6 +204,7 @@ TEST(CdfDamage, HostileStructures) {
         long open_status;   // expected status of the open
         int var;            // variable read when the open succeeds
         long read_status;   // expected status reading its record 1 element 1
+        bool shape_damaged = false;  // else the variable keeps its values per record
     };
     auto vxr_entries = [](const Image& b, uint64_t vxr) { return uint64_t(get32(b, vxr + 20)); };
     const uint64_t gdr = 8 + 312;
@@ -238,10 +238,10 @@ TEST(CdfDamage, HostileStructures) {
          }, CDF_OK, Sample::kPacked, CDF_CORRUPT},
         {"compressed size beyond its record", [&](Image& b) { put64(b, L.data[1] + 16, int64_t(1) << 33); },
          CDF_OK, Sample::kPacked, CDF_CORRUPT},
-        {"variable without compression record", [&](Image& b) { put64(b, L.vdr[1] + 60, -1); },
+        {"variable without compression record", [&](Image& b) { put64(b, L.vdr[1] + 72, -1); },
          CDF_OK, Sample::kPacked, CDF_CORRUPT},
         {"huge dimension", [&](Image& b) { put32(b, L.vdr[1] + 344, 0x7FFFFFFF); },
-         CDF_OK, Sample::kPacked, CDF_CORRUPT},
+         CDF_OK, Sample::kPacked, CDF_CORRUPT, true},
         {"VAX encoding", [&](Image& b) { put32(b, 36, 3); }, CDF_UNSUPPORTED, 0, 0},
         {"Alpha VMS D-float encoding", [&](Image& b) { put32(b, 36, 14); }, CDF_UNSUPPORTED, 0, 0},
         {"multi-file", [&](Image& b) { put32(b, 40, 1); }, CDF_UNSUPPORTED, 0, 0},
@@ -270,6 +270,12 @@ TEST(CdfDamage, HostileStructures) {
                                       : c.var == 2 ? "nested"
                                                    : "single");
         EXPECT_EQ(CDF_get_var_value(id, v, 1, 1, x), c.read_status);
+        // A failure must come from the damage, not from a descriptor spoilt beside it.
+        if (!c.shape_damaged) {
+            CdfVarInfo info;
+            ASSERT_EQ(CDF_inquire_var(id, v, info), CDF_OK);
+            EXPECT_EQ(info.values_per_record, c.var == Sample::kPacked ? 3 : 1);
+        }
         read_everything(id);
         CDF_close(id);
     }

@@ -1,4 +1,4 @@
-// The reader on the real files kept in the shared data folder (skipped when it is absent).
+// The reader on the real files kept with the test data.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,14 +9,8 @@
 namespace zyr::cdf {
 namespace {
 
-std::string cdf_file(const std::string& rel) {
-    std::string d = test::shared_dir();
-    return d.empty() ? d : d + "/data/cdf/" + rel;
-}
-
-#define OPEN_OR_SKIP(id, rel)                                          \
-    std::string path_##id = cdf_file(rel);                             \
-    if (path_##id.empty()) GTEST_SKIP() << "shared data absent";       \
+#define OPEN_REAL(id, rel)                                             \
+    std::string path_##id = test::real_cdf(rel);                       \
     CdfId id = nullptr;                                                \
     ASSERT_EQ(CDF_open(path_##id, id), CDF_OK) << path_##id;
 
@@ -30,7 +24,7 @@ Moment breakdown(double epoch) {
 }
 
 TEST(CdfRealFiles, DailyMagnetometerFile) {
-    OPEN_OR_SKIP(id, "ace/ac_h0_mfi_20230102_v07.cdf");
+    OPEN_REAL(id, "ace/ac_h0_mfi_20230102_v07.cdf");
     long title = CDF_get_attr_num(id, "TITLE");
     ASSERT_GE(title, 1);
     FText<100> text;
@@ -81,7 +75,7 @@ TEST(CdfRealFiles, DailyMagnetometerFile) {
 }
 
 TEST(CdfRealFiles, EmptyMasterFile) {
-    OPEN_OR_SKIP(id, "ace/ac_h0_mfi_00000000_v01.cdf");
+    OPEN_REAL(id, "ace/ac_h0_mfi_00000000_v01.cdf");
     FText<100> text;
     ASSERT_EQ(CDF_get_attr_gentry(id, CDF_get_attr_num(id, "TITLE"), 1, text), CDF_OK);
     EXPECT_EQ(text, "ACE> Magnetometer Parameters");
@@ -95,14 +89,13 @@ TEST(CdfRealFiles, EmptyMasterFile) {
 }
 
 TEST(CdfRealFiles, NotACdfFailsToOpen) {
-    std::string path = cdf_file("structure/not_a_cdf.cdf");
-    if (path.empty()) GTEST_SKIP() << "shared data absent";
+    std::string path = test::real_cdf("structure/not_a_cdf.cdf");
     CdfId id = nullptr;
     EXPECT_NE(CDF_open(path, id), CDF_OK);
     EXPECT_EQ(id, nullptr);
     EXPECT_NE(CDF_open(path + ".missing", id), CDF_OK);
     EXPECT_NE(CDF_open("   ", id), CDF_OK);
-    EXPECT_NE(CDF_open(test::shared_dir(), id), CDF_OK);  // a folder
+    EXPECT_NE(CDF_open(test::real_cdf("structure"), id), CDF_OK);  // a folder
 }
 
 // Integer variables whose record r holds `step * (r - 1)`, read to their last record and past it.
@@ -120,7 +113,7 @@ TEST(CdfRealFiles, IndexCases) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        OPEN_OR_SKIP(id, c.file);
+        OPEN_REAL(id, c.file);
         long v = CDF_get_var_num(id, c.var);
         ASSERT_GE(v, 1);
         double x = -1;
@@ -140,7 +133,7 @@ TEST(CdfRealFiles, LittleEndianColumnMajorAndWholeFileCompression) {
     for (const char* file : {"structure/a_col_major_cdf.cdf", "structure/a_compressed_cdf.cdf",
                              "structure/a_rle_compressed_cdf.cdf"}) {
         SCOPED_TRACE(file);
-        OPEN_OR_SKIP(id, file);
+        OPEN_REAL(id, file);
         for (const char* name : {"var2d_counter", "var3d_counter", "var5d_counter"}) {
             SCOPED_TRACE(name);
             long v = CDF_get_var_num(id, name);
@@ -171,7 +164,7 @@ TEST(CdfRealFiles, LittleEndianColumnMajorAndWholeFileCompression) {
 }
 
 TEST(CdfRealFiles, Version25File) {
-    OPEN_OR_SKIP(id, "structure/ac_h2_sis_20101105_v06.cdf");
+    OPEN_REAL(id, "structure/ac_h2_sis_20101105_v06.cdf");
     long epoch = CDF_get_var_num(id, "Epoch");
     ASSERT_GE(epoch, 1);
     for (long r = 1; r <= 24; ++r) {

@@ -203,7 +203,7 @@ TEST(GeospaceRun, SpecialFilesInTheMonthFolderAreNoDataFiles) {
         const auto start = std::chrono::steady_clock::now();
         const auto r = test::run_program(dir, {"EXAMPLE.RSI", "T01", "5", "1", "0", "0", "10", dir + "/geospace"});
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        EXPECT_LT(took.count(), 5.0) << c.what;
+        EXPECT_LT(took.count(), test::kHangSeconds) << c.what;
         EXPECT_EQ(r.status, c.status) << c.what;
         EXPECT_EQ(r.err, c.status ? std::to_string(c.status) + "\n" : "") << c.what;
         const Lines cfg = test::read_lines(dir + "/ZYR_NH_CFG.TXT");

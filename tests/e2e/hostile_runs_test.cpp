@@ -97,7 +97,7 @@ TEST(HostileFiles, SpecialFilesAreNeverOpenedAndNothingBlocks) {
             const int fd = make_special(dir + "/S.RSI", kind);
             ASSERT_GE(fd, 0);
             const TimedRun t = timed_run(dir, example_args("S.RSI"));
-            EXPECT_LT(t.seconds, 5.0);
+            EXPECT_LT(t.seconds, test::kHangSeconds);
             EXPECT_EQ(t.r.status, 1);
             EXPECT_EQ(t.r.err, "ZYR_NH: cannot open the input file S.RSI: not a regular file\n1\n");
             const Lines log = test::read_lines(dir + "/ZYR_INVERSION.LOG");
@@ -114,7 +114,7 @@ TEST(HostileFiles, SpecialFilesAreNeverOpenedAndNothingBlocks) {
             test::write_file(dir + "/G.RSI", example());
             test::write_file(dir + "/FILELIST.TMP", "S.RSI\nG.RSI\n");
             const TimedRun t = timed_run(dir, example_args("*"));
-            EXPECT_LT(t.seconds, 5.0);
+            EXPECT_LT(t.seconds, test::kHangSeconds);
             EXPECT_EQ(t.r.status, 1);
             EXPECT_TRUE(contains(t.r.err, "cannot open the input file S.RSI: not a regular file"));
             EXPECT_EQ(test::read_lines(dir + "/ZYR_INVERSION.LOG").back(), "INVERSION COMPLTED FOR ALL TRACES");
@@ -127,7 +127,7 @@ TEST(HostileFiles, SpecialFilesAreNeverOpenedAndNothingBlocks) {
             const int fd = make_special(dir + "/FILELIST.TMP", kind);
             ASSERT_GE(fd, 0);
             const TimedRun t = timed_run(dir, example_args("*"));
-            EXPECT_LT(t.seconds, 5.0);
+            EXPECT_LT(t.seconds, test::kHangSeconds);
             EXPECT_EQ(t.r.status, 1);
             EXPECT_TRUE(contains(t.r.err, "FILELIST.TMP"));
             if (fd > 0) ::close(fd);
@@ -308,7 +308,7 @@ TEST(TwoRuns, InOneFolderNeverMixTheirFiles) {
         fs::remove(dir + "/ZYR_INVERSION.LOG");
         const TimedRun t = timed_run(dir, example_args("EXAMPLE.RSI"));
         ::close(fd);
-        EXPECT_LT(t.seconds, 5.0);
+        EXPECT_LT(t.seconds, test::kHangSeconds);
         EXPECT_EQ(t.r.status, 1);
         EXPECT_EQ(t.r.err, "ZYR_NH: another run is using the folder " + folder +
                                "; its session files would be mixed, so this run does not start\n");

@@ -58,7 +58,7 @@ TEST(OutputBound, GigahertzTraceWritesAFewMegabytesAndEndsPromptly) {
     ::setrlimit(RLIMIT_FSIZE, &old);
 
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_LT(seconds, 30.0);  // sanitizer builds take a few seconds
+    EXPECT_LT(seconds, test::kHangSeconds);
     std::uintmax_t total = 0;
     for (const auto& e : fs::directory_iterator(dir))
         if (e.is_regular_file()) total += e.file_size();

@@ -217,7 +217,7 @@ TEST(IgrfSynthesis, MaximalDegreeFallsWithDistance) {
     for (const auto& c : cases) {
         // The point is set up in GEO: take a distance that rounds cleanly.
         EXPECT_TRUE(reaches_degree(c.degree, c.r)) << c.r;
-        if (c.degree < 13) EXPECT_FALSE(reaches_degree(c.degree + 1, c.r)) << c.r;
+        if (c.degree < 13) { EXPECT_FALSE(reaches_degree(c.degree + 1, c.r)) << c.r; }
     }
 }
 

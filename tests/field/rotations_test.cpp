@@ -140,7 +140,7 @@ TEST(RotationsPairs, RoundTripsKeepLengthAndSharedAxis) {
                 EXPECT_NEAR(c2, v[1], 2e-6f * len) << p.name;
                 EXPECT_NEAR(c3, v[2], 2e-6f * len) << p.name;
                 const float in[3] = {v[0], v[1], v[2]}, out[3] = {b1, b2, b3};
-                if (p.kept) EXPECT_EQ(out[p.kept - 1], in[p.kept - 1]) << p.name;
+                if (p.kept) { EXPECT_EQ(out[p.kept - 1], in[p.kept - 1]) << p.name; }
             }
         }
     }

@@ -16,6 +16,7 @@
 #include "common/fformat.h"
 #include "field/external_models.h"
 #include "field/t01/t01_internal.h"
+#include "support/test_support.h"
 
 namespace zyr {
 namespace {
@@ -647,7 +648,7 @@ TEST(T01Model, NearAxisStepOfTheRingCurrentAsPublished) {
         const double sines[4] = {0.0098, 0.0099, 0.0101, 0.0102};
         for (int i = 0; i < 4; ++i)
             T01_01(0, parmod, 0.0f, float(r * sines[i]), 0.0f, float(r * std::sqrt(1 - sines[i] * sines[i])), bx[i], by, bz);
-        if (r == 2.0) EXPECT_NEAR(std::sqrt(bx[3] * bx[3] + by * by + bz * bz), 62.0, 1.0);  // |B| there
+        if (r == 2.0) { EXPECT_NEAR(std::sqrt(bx[3] * bx[3] + by * by + bz * bz), 62.0, 1.0); }  // |B| there
         EXPECT_NEAR(bx[2] - bx[1], c[1], 0.01) << "r = " << r;
         EXPECT_LT(std::fabs(bx[1] - bx[0]), 0.003) << "r = " << r;
         EXPECT_LT(std::fabs(bx[3] - bx[2]), 0.003) << "r = " << r;
@@ -689,7 +690,7 @@ TEST(T01HangGuards, BadInputsReturn) {
 // process of its own, as a run would.
 
 void calls_with_notice_and_exit() {
-    alarm(20);  // a notice that waited for an answer would be killed here
+    alarm(test::kHangSeconds);  // a notice that waited for an answer would be killed here
     int fds[2];
     if (pipe(fds) == 0) dup2(fds[0], 0);  // input that never comes
     Vec<float, 10> parmod{};

@@ -485,7 +485,7 @@ TEST(T96Magnetopause, StandOffDistanceAndOutsideField) {
         const double kappa = std::pow(double(pdyn) / 2.0, double(0.14f));
         const double standoff = (double(5.48f) + (double(1.08f) - 1.0) * 70.0) / kappa;
         const double half_layer = double(0.005f) * 70.0 / kappa;
-        if (pdyn == 2.0f) EXPECT_NEAR(standoff, 11.08, 1e-5);
+        if (pdyn == 2.0f) { EXPECT_NEAR(standoff, 11.08, 1e-5); }
 
         // Just outside the layer: the outside field exactly.
         const float xo = float(standoff + half_layer + 1e-3);

@@ -1,5 +1,5 @@
 // The ACE magnetometer and solar-wind readers on files made by the fixture writers, and on the
-// real magnetometer file of the shared data.
+// real magnetometer file of the test data.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -209,9 +209,7 @@ TEST(AceReaders, SolarWindFailures) {
 }
 
 TEST(AceReaders, RealMagnetometerFile) {
-    const std::string shared = test::shared_dir();
-    const std::string path = shared + "/data/cdf/ace/ac_h0_mfi_20230102_v07.cdf";
-    if (shared.empty() || !test::exists(path)) GTEST_SKIP() << "shared data absent";
+    const std::string path = test::real_cdf("ace/ac_h0_mfi_20230102_v07.cdf");
     Mfi r;
     READ_CDF_MFI(2023, 2, path_text(path), *r.s, r.status);
     EXPECT_EQ(r.status, 0);

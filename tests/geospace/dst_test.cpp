@@ -90,7 +90,7 @@ TEST(DstFile, HeaderNamesTheMonthAndYear) {
     for (const auto& c : cases) {
         const Result r = read_dst(test::dst_month_text(2005, 3, days, c.header3), c.year, c.month, 2, 1);
         EXPECT_EQ(r.status, c.status) << "'" << c.header3 << "' " << c.year << "-" << c.month;
-        if (c.status != 0) EXPECT_EQ(r.dst, -777.0f);  // unchanged
+        if (c.status != 0) { EXPECT_EQ(r.dst, -777.0f); }  // unchanged
     }
     // A file that ends inside its header.
     EXPECT_EQ(read_dst("HOURLY\n\n", 2005, 3, 1, 0).status, -13);

@@ -19,10 +19,7 @@ namespace zyr::test {
 
 namespace fs = std::filesystem;
 
-std::string shared_dir() {
-    std::string d = ZYR_SHARED_DIR;
-    return fs::is_directory(d) ? d : std::string();
-}
+std::string real_cdf(const std::string& rel) { return std::string(ZYR_TEST_DATA_DIR) + "/cdf/" + rel; }
 
 std::string make_temp_dir(const std::string& tag) {
     std::string tmpl = (fs::temp_directory_path() / ("zyr_" + tag + "_XXXXXX")).string();

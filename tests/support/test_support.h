@@ -5,8 +5,12 @@
 
 namespace zyr::test {
 
-// Folder of the shared data that holds the real CDF files ("" when absent).
-std::string shared_dir();
+// Seconds after which a run counts as hung: far above what any run takes, even on a loaded
+// machine or in a sanitizer build.
+constexpr int kHangSeconds = 60;
+
+// A real CDF file of the test data, by its path under cdf/ (such as "ace/<name>.cdf").
+std::string real_cdf(const std::string& rel);
 // A fresh empty folder under the system's temporary folder.
 std::string make_temp_dir(const std::string& tag);
 // Whole file as bytes ("" when missing).
