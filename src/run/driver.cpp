@@ -3,9 +3,7 @@
 // filled and read; see the README for the files and the exit statuses.
 #include "run/driver.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <iterator>
 #include <map>
 #include <string>
