@@ -1,9 +1,16 @@
 // Program entry: records the command line and runs the main program.
 #include "platform/platform.h"
+#include "run/command_line.h"
 #include "run/driver.h"
 
 int main(int argc, char** argv) {
+    // Before any file is opened: a closed standard stream would make it the next file's.
+    zyr::open_closed_standard_streams();
     zyr::set_arguments(argc, argv);
+    if (zyr::help_requested()) {
+        zyr::print_usage();
+        return 0;
+    }
     zyr::MAIN();
     return 0;
 }

@@ -82,20 +82,22 @@ static std::FILE* open_for_replace(const std::string& name) {
 bool TextFile::open(std::string_view name, Mode mode) {
     close();
     failed_ = false;
+    failure_.clear();
+    // An empty name goes to the system too, so that the reason of the failure is its own.
     name_ = file_system_name(name);
-    if (name_.empty()) return false;
     switch (mode) {
     case Mode::MustExist:
         // Only a regular file is read: a folder, FIFO, device or socket cannot be opened.
-        f_ = open_regular_file(name_);
+        f_ = open_regular_file(name_, &failure_);
         reading_ = true;
         break;
     case Mode::Replace:
         f_ = open_for_replace(name_);
+        if (!f_) failure_ = std::strerror(errno);
         reading_ = false;
         break;
     case Mode::CreateOrOpen:
-        f_ = open_regular_file(name_);
+        f_ = open_regular_file(name_, &failure_);
         reading_ = true;
         if (!f_) {
             // Only a name that does not exist yet is created; anything else that could not be
@@ -103,6 +105,7 @@ bool TextFile::open(std::string_view name, Mode mode) {
             struct stat st;
             if (::lstat(name_.c_str(), &st) == 0) return false;
             f_ = open_for_replace(name_);
+            if (!f_) failure_ = std::strerror(errno);
             reading_ = false;
         }
         break;

@@ -26,6 +26,9 @@ public:
     bool is_open() const { return f_ != nullptr; }
     std::FILE* stream() const { return f_; }
     const std::string& name() const { return name_; }
+    // Why the last open() failed: the failing call's reason, or that the file is not a
+    // regular one.
+    const std::string& open_failure() const { return failure_; }
 
     // Writes one record ("\n" appended). A record holding '\n' writes several lines.
     void write(std::string_view record);
@@ -51,6 +54,7 @@ private:
 
     std::FILE* f_ = nullptr;
     std::string name_;
+    std::string failure_;
     bool reading_ = false;
     bool failed_ = false;  // a write of this file failed; reported once
 };

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -63,13 +64,27 @@ bool file_exists(std::string_view name) {
     return ::stat(n.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::FILE* open_regular_file(const std::string& name) {
+std::FILE* open_regular_file(const std::string& name, std::string* why) {
     // Non-blocking, so that opening a FIFO without a writer returns at once; the mode is
     // checked on the open descriptor, so the file cannot be swapped between test and open.
     const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return nullptr;
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fd < 0) {
+        const int e = errno;
+        // A socket is refused by the open itself: it is named for what it is.
+        if (why) *why = ::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode) ? kNotRegular : std::strerror(e);
+        errno = e;
+        return nullptr;
+    }
+    if (::fstat(fd, &st) != 0) {
+        const int e = errno;
+        if (why) *why = std::strerror(e);
+        ::close(fd);
+        errno = e;
+        return nullptr;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        if (why) *why = kNotRegular;
         ::close(fd);
         return nullptr;
     }
@@ -134,18 +149,33 @@ DirSearch::Result DirSearch::next(std::string& name) {
     return Found;
 }
 
-bool lock_current_folder(std::string& folder) {
-    std::error_code ec;
-    folder = std::filesystem::current_path(ec).string();
-    if (ec) folder = ".";
+FolderLock lock_current_folder(std::string& folder, std::string& why) {
+    char buf[4096];
+    folder = ::getcwd(buf, sizeof buf) ? buf : ".";
     // The lock is held by an open descriptor of the folder itself, so no lock file is left
     // behind; it goes with the process, however the process ends.
     const int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return true;
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;  // kept open until the process ends
-    const bool held_elsewhere = errno == EWOULDBLOCK;
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return FolderLock::Failed;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return FolderLock::Taken;  // kept open until the process ends
+    const int e = errno;
     ::close(fd);
-    return !held_elsewhere;
+    why = std::strerror(e);
+    return e == EWOULDBLOCK ? FolderLock::HeldElsewhere : FolderLock::Unsupported;
+}
+
+void open_closed_standard_streams() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // The lowest free descriptor is fd itself, the lower ones being open.
+        const int null = ::open("/dev/null", O_RDWR);
+        if (null >= 0 && null != fd) {
+            ::dup2(null, fd);
+            ::close(null);
+        }
+    }
 }
 
 void console_line(std::string_view text) {

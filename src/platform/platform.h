@@ -31,8 +31,10 @@ bool file_exists(std::string_view name);
 
 // Opens a file for reading only when it is a regular file (after following links): a FIFO,
 // a device, a socket or a folder would block, spin or read as endless data. The open itself
-// never blocks. Returns nullptr when the file is missing, unreadable or not a regular file.
-std::FILE* open_regular_file(const std::string& name);
+// never blocks. Returns nullptr when the file is missing, unreadable or not a regular file;
+// why (when given) then says which: the failing call's reason, or kNotRegular.
+std::FILE* open_regular_file(const std::string& name, std::string* why = nullptr);
+constexpr const char* kNotRegular = "not a regular file";
 // A stream over a descriptor opened non-blocking: blocking again for the reads and writes
 // that follow. Closes the descriptor and returns nullptr when no stream can be made.
 std::FILE* stream_of_descriptor(int fd, const char* mode);
@@ -53,9 +55,19 @@ private:
 bool wildcard_match(std::string_view pattern, std::string_view name);
 
 // Takes an exclusive lock on the current folder for the rest of the process, so that two
-// runs never write the same session files at once. Returns false at once, with the folder's
-// name, when another process holds it; a file system without locks counts as locked by us.
-bool lock_current_folder(std::string& folder);
+// runs never write the same session files at once; it never waits. Gives the folder's name,
+// and for any result but Taken the reason.
+enum class FolderLock {
+    Taken,
+    HeldElsewhere,  // another process holds it
+    Failed,         // the folder cannot be opened (a folder without read permission)
+    Unsupported,    // the file system has no locks
+};
+FolderLock lock_current_folder(std::string& folder, std::string& why);
+
+// Opens /dev/null on each of the descriptors 0-2 that is closed, so that no file the run
+// opens becomes standard input, output or error.
+void open_closed_standard_streams();
 
 // One line on the console (standard output).
 void console_line(std::string_view text);

@@ -1,5 +1,7 @@
 #include "run/command_line.h"
 
+#include <string>
+
 #include "common/blocks_run.h"
 #include "common/fformat.h"
 #include "platform/platform.h"
@@ -49,6 +51,32 @@ void DATA_SPECIFY(int32_t& /*status*/) {
         default: break;  // ignored
         }
     }
+}
+
+bool help_requested() {
+    const std::string first = argument_text(1);
+    return first == "-h" || first == "--help";
+}
+
+void print_usage() {
+    console_line(
+        "Usage: ZYR_NH [INPUT [MODEL [PROCESS_MODE [DUCT_MODE [FH_SAT [FX_SAT [NCOEF [GEOSPACE_DIR]]]]]]]]\n"
+        "\n"
+        "  INPUT         input trace file, or a wildcard path (dir/* or dir/name.*): the input names\n"
+        "                are then read from FILELIST.TMP in the current folder, relative to dir/\n"
+        "  MODEL         field-model keyword (first 4 characters): T96, T01, T89, Mead;\n"
+        "                anything else, or none, IGRF alone\n"
+        "  PROCESS_MODE  read, but every file is processed as an X-mode trace (5)\n"
+        "  DUCT_MODE     read, but set per trace from the satellite's magnetic latitude\n"
+        "  FH_SAT        gyrofrequency at the satellite, kHz; used only when FCE ACTUAL is exactly 0\n"
+        "  FX_SAT        X cut-off at the satellite, kHz; recomputed from the trace\n"
+        "  NCOEF         number of profile coefficients; the inversion always starts with 10\n"
+        "  GEOSPACE_DIR  geospace data folder, holding YYYY-MM/ month folders\n"
+        "\n"
+        "With no arguments: INPUT.RSI and T96. The .OUT, .PRO and .POS files go next to the input,\n"
+        "the other files into the current folder. Exit status: 0 done, 1 a file problem,\n"
+        "2-19 geospace data missing or invalid, 40 or 41 a failed inversion.\n"
+        "-h or --help as the first argument prints this text and runs nothing.");
 }
 
 }  // namespace zyr

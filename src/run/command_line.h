@@ -8,4 +8,9 @@ namespace zyr {
 // The status belongs to the dialog hooks and is left unchanged.
 void DATA_SPECIFY(int32_t& status);
 
+// True when the first argument is -h or --help: the usage is printed and nothing is run.
+bool help_requested();
+// The usage line and the arguments, on standard output.
+void print_usage();
+
 }  // namespace zyr

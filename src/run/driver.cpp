@@ -3,10 +3,12 @@
 // filled and read; see the README for the files and the exit statuses.
 #include "run/driver.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstring>
+#include <iterator>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 #include <sys/stat.h>
 
 #include "common/blocks_inversion.h"
@@ -32,6 +34,9 @@
 
 namespace zyr {
 
+// The files the run writes for an input, named after it.
+constexpr const char* kInputFileExtensions[] = {".OUT", ".PRO", ".POS", ".FDL"};
+
 // Driver state kept for the whole process.
 static int32_t NUM_PLASMAGRAM = 0;
 static bool WILDCARD_MODE = false;
@@ -56,7 +61,7 @@ void MAIN() {
 // The first file the run would write for the input that is the input itself, by whatever
 // name or link; "" when there is none. The input must be protected (protect_input) already.
 static std::string written_file_that_is_the_input(const std::string& input) {
-    for (const char* ext : {".OUT", ".PRO", ".POS", ".FDL"})
+    for (const char* ext : kInputFileExtensions)
         if (is_protected_input(input + ext)) return input + ext;
     for (const char* name : kSessionFiles)
         if (is_protected_input(name)) return name;
@@ -71,11 +76,26 @@ static void input_not_opened(const std::string& name, const std::string& reason,
     EXIT_CODE = kPlatformFailureStatus;
 }
 
-// Why an input file could not be opened for reading.
-static std::string open_failure_reason(const std::string& name, int open_errno) {
-    struct stat st;
-    if (::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return "not a regular file";
-    return std::strerror(open_errno);
+// What one input file asks of the run loop next.
+enum class FileOutcome { NextFile, Return };
+
+// Why a trace file could not be read, by the reader's status.
+static std::string read_status_reason(int32_t status) {
+    switch (status) {
+    case 1: return "it has no \"* SESSION END\" line (error code 1)";
+    case 99: return "it ends before the end of its traces, with no valid date (error code 99)";
+    case 100: return "it ends before the end of its traces (error code 100)";
+    default: return "error code " + std::to_string(status);
+    }
+}
+
+// A trace file that could not be read: its output goes and code 30 is recorded. The status
+// does not tell such a file from a good one, so a line on standard error names it.
+static FileOutcome read_error(TextFile& output, const std::string& reason, int32_t& EXIT_CODE) {
+    output.close_delete();
+    error_line("ZYR_NH: cannot read the input file " + RUN_CONTROL_BLOCK.INPUT_FILE.fs_name() + ": " + reason);
+    EXIT_CODE = 30;
+    return FileOutcome::NextFile;
 }
 
 // Satellite position, magnetic coordinates and local time of the input file.
@@ -144,8 +164,46 @@ static bool names_a_file_list(const FText<256>& name, const FText<10>& ext) {
     return name == "*" || ext.view() == std::string_view(".*        ");
 }
 
-// What one input file asks of the run loop next.
-enum class FileOutcome { NextFile, Return };
+// The folder that prefixes every listed name: the wildcard path's drive and directory.
+static std::string list_folder(const FText<2>& drive, const FText<256>& dir) {
+    FText<256> folder;
+    folder = std::string(drive.view()) + std::string(dir.trimmed());
+    return std::string(folder.trimmed());
+}
+
+// One input file of the run, named as the run loop names it.
+struct InputName {
+    std::string listed;  // its line of the file list (wildcard runs)
+    std::string path;    // the input-file field without trailing blanks, as the run log shows it
+    std::string name;    // as the file system sees it
+    bool fits = true;    // the name and its ".OUT" name fit the name field
+};
+
+// The input named by text (the argument, or a list line after the list's folder); cut tells
+// that text lost characters. A cut name would read or write some other file: it does not fit.
+static InputName name_input(std::string_view folder, std::string_view text, bool cut) {
+    const std::string whole = std::string(trim_right(folder)) + std::string(trim_right(text));
+    FText<256> field;
+    field = whole;
+    InputName in;
+    in.path = std::string(field.trimmed());
+    in.name = field.fs_name();
+    in.fits = !cut && whole.size() <= size_t(kLineLength) && in.name.size() + 4 <= size_t(kLineLength);
+    return in;
+}
+
+// The next input of the file list; blank lines name no file and are skipped. False at the
+// end of the list.
+static bool next_listed_input(TextFile& list, std::string_view folder, bool argument_cut, InputName& in) {
+    std::string line;
+    bool line_cut = false;
+    do {
+        if (!list.read_line(line, &line_cut)) return false;
+    } while (trim_right(line).empty() && !line_cut);
+    in = name_input(folder, line, argument_cut || line_cut);
+    in.listed = line;
+    return true;
+}
 
 // Steps for one opened input file: read, prepare, coordinates, geospace, traces.
 static FileOutcome process_input_file(TextFile& input, int32_t& EXIT_CODE) {
@@ -170,9 +228,7 @@ static FileOutcome process_input_file(TextFile& input, int32_t& EXIT_CODE) {
 
     if (rc.TRACE_READ_STATUS != 0) {
         log.writef("(A,I3)", "DATA ERRORS FOUND WHILE READING THE FILE. ERROR CODE IS ", rc.TRACE_READ_STATUS);
-        output.close_delete();
-        EXIT_CODE = 30;
-        return FileOutcome::NextFile;
+        return read_error(output, read_status_reason(rc.TRACE_READ_STATUS), EXIT_CODE);
     }
     tb.NTRACE = 0;
     for (int i = 1; i <= kMaxTraces && tb.NPTS(i) != 0; ++i) tb.NTRACE = i;
@@ -180,6 +236,15 @@ static FileOutcome process_input_file(TextFile& input, int32_t& EXIT_CODE) {
         log.writef("(A)", "NO TRACE DATA FOUND.");
         output.close_delete();
         return FileOutcome::NextFile;
+    }
+    // The time is settled before the file is counted: a header that contradicts itself is the
+    // file's read error, like any other.
+    TIME_CORRECT(ut.YEAR, ut.MONTH, ut.DATE, ut.IDAY, ut.HOUR, ut.MIN, ut.SEC, ut.MSEC);
+    DIALOG_STATUS = ut.IDAY;
+    DATE_DAY(ut.YEAR, ut.MONTH, ut.DATE, ut.IDAY);
+    if (DIALOG_STATUS > 0 && DIALOG_STATUS != ut.IDAY) {
+        log.writef("(A)", " IDAY DISAGREE WITH DATE.");
+        return read_error(output, "its day of year disagrees with its date", EXIT_CODE);
     }
     ++NUM_PLASMAGRAM;
     log.writef("(2A)", "OUTPUT FILE=", rc.OUT_FILE.trimmed());
@@ -193,18 +258,7 @@ static FileOutcome process_input_file(TextFile& input, int32_t& EXIT_CODE) {
     tb.ITRACE = 1;
     PLOT_TRACE_RAWDATA();
 
-    // Time, coordinates and geospace parameters of the file.
-    TIME_CORRECT(ut.YEAR, ut.MONTH, ut.DATE, ut.IDAY, ut.HOUR, ut.MIN, ut.SEC, ut.MSEC);
-    DIALOG_STATUS = ut.IDAY;
-    DATE_DAY(ut.YEAR, ut.MONTH, ut.DATE, ut.IDAY);
-    if (DIALOG_STATUS > 0 && DIALOG_STATUS != ut.IDAY) {
-        // A header that contradicts itself is the file's read error: its output goes, the
-        // list goes on.
-        log.writef("(A)", " IDAY DISAGREE WITH DATE.");
-        output.close_delete();
-        EXIT_CODE = 30;
-        return FileOutcome::NextFile;
-    }
+    // Coordinates and geospace parameters of the file.
     RECALC(ut.YEAR, ut.IDAY, ut.HOUR, ut.MIN, ut.SEC, TILT_PI_BLOCK.PSI8);
     log.blank();
     log.writef("(A,I4)", "  NUM_PLASMAGRAM=", NUM_PLASMAGRAM);
@@ -307,9 +361,9 @@ static void run_from_command_line(int32_t& EXIT_CODE) {
     DIALOG_STATUS = split_path(rc.INPUT_FILE.view(), rf.INPUT_DRIVE, rf.INPUT_DIR, rf.INPUT_NAME, rf.INPUT_EXT);
     WILDCARD_MODE = names_a_file_list(rf.INPUT_NAME, rf.INPUT_EXT);
     if (WILDCARD_MODE) {
-        std::string dir = std::string(rf.INPUT_DRIVE.view()) + std::string(rf.INPUT_DIR.trimmed());
-        rf.INPUT_DIR = dir;
-        if (!filelist().open("FILELIST.TMP", TextFile::Mode::CreateOrOpen)) {
+        rf.INPUT_DIR = list_folder(rf.INPUT_DRIVE, rf.INPUT_DIR);
+        // The caller writes the list: a run without one has nothing to do, and fails.
+        if (!filelist().open("FILELIST.TMP", TextFile::Mode::MustExist)) {
             error_line("ZYR_NH: cannot open FILELIST.TMP in the current folder");
             process_exit(kPlatformFailureStatus);
         }
@@ -320,35 +374,30 @@ static void run_from_command_line(int32_t& EXIT_CODE) {
     while (true) {
         rc.TRACE_READ_STATUS = 0;
         rc.INVERSION_ERR = 0;
-        bool name_cut = argument_cut;
+        InputName in;
         if (WILDCARD_MODE) {
-            std::string name;
-            bool line_cut = false;
-            if (!filelist().read_line(name, &line_cut)) break;
-            rf.INPUT_NAME = name;
-            const std::string path = std::string(rf.INPUT_DIR.trimmed()) + std::string(rf.INPUT_NAME.trimmed());
-            rc.INPUT_FILE = path;
-            name_cut = name_cut || line_cut || path.size() > size_t(kLineLength);
+            if (!next_listed_input(filelist(), rf.INPUT_DIR.trimmed(), argument_cut, in)) break;
+            rf.INPUT_NAME = in.listed;
+        } else {
+            in = name_input("", rc.INPUT_FILE.view(), argument_cut);
         }
+        rc.INPUT_FILE = in.path;
         log.writef("(A,I1)", "         IDEBUG=", rc.IDEBUG);
         log.writef("(2A)", " INPUT FILE=", rc.INPUT_FILE.trimmed());
-        const std::string input_name = rc.INPUT_FILE.fs_name();
         TextFile input;
         std::string refused;  // why the file is not processed
-        if (name_cut || input_name.size() + 4 > size_t(kLineLength)) {
-            // The name, or its ".OUT" name, does not fit the name field: a cut name would read
-            // or write some other file.
+        if (!in.fits) {
             refused = "name longer than the 256-character name field";
-        } else if (!input.open(input_name, TextFile::Mode::MustExist)) {
-            refused = open_failure_reason(input_name, errno);
+        } else if (!input.open(in.name, TextFile::Mode::MustExist)) {
+            refused = input.open_failure();
         } else {
             protect_input(input.stream());
-            const std::string written = written_file_that_is_the_input(input_name);
+            const std::string written = written_file_that_is_the_input(in.name);
             if (!written.empty()) refused = "it is also a file the run writes (" + written + ")";
         }
         if (!refused.empty()) {
             input.close();
-            input_not_opened(input_name, refused, EXIT_CODE);
+            input_not_opened(in.name, refused, EXIT_CODE);
         } else {
             const FileOutcome outcome = process_input_file(input, EXIT_CODE);
             if (outcome == FileOutcome::Return) return;
@@ -362,34 +411,57 @@ static void run_from_command_line(int32_t& EXIT_CODE) {
     ACTION_PROMPT_DOUBLE_CLICK();
 }
 
-// The first input file of the run, as the run loop will name it, that is the run log itself
-// (by whatever name or link); "" when there is none. The run log is replaced before the first
-// input is read, so such a run must not start.
-static std::string input_that_is_the_run_log() {
-    struct stat log_st;
-    if (::stat(kRunLogName, &log_st) != 0) return "";
-    auto is_log = [&](const std::string& name) {
-        struct stat st;
-        return ::stat(name.c_str(), &st) == 0 && st.st_dev == log_st.st_dev && st.st_ino == log_st.st_ino;
-    };
+// Identity of a file on its file system; false when there is no such file.
+static bool file_identity(const std::string& name, std::pair<dev_t, ino_t>& id) {
+    struct stat st;
+    if (::stat(name.c_str(), &st) != 0) return false;
+    id = {st.st_dev, st.st_ino};
+    return true;
+}
+
+// The first input of the run, as the run loop will name it, that is a file the run would
+// write over before or after that input is checked, by whatever name or link; with that
+// file. The run log is replaced before the first input is read; in a wildcard run, each
+// file's processing writes the session files, the listings and its own files over any other
+// listed input.
+static bool input_that_is_a_written_file(std::string& input, std::string& written) {
     FText<256> path;
     if (argument_count() == 0) path = "INPUT.RSI";
     else get_argument(1, path);
+    const bool cut = trim_right(argument_text(1)).size() > size_t(kLineLength);
     FText<2> drive;
     FText<256> dir, name;
     FText<10> ext;
     split_path(path.view(), drive, dir, name, ext);
-    if (!names_a_file_list(name, ext))
-        return is_log(path.fs_name()) ? path.fs_name() : "";
-    TextFile list;
-    if (!list.open("FILELIST.TMP", TextFile::Mode::MustExist)) return "";
-    std::string line;
-    while (list.read_line(line)) {
-        FText<256> listed;
-        listed = std::string(dir.trimmed()) + std::string(trim_right(line));
-        if (is_log(listed.fs_name())) return listed.fs_name();
+    std::vector<InputName> inputs;
+    std::vector<std::string> written_files = {kRunLogName};
+    if (!names_a_file_list(name, ext)) {
+        inputs.push_back(name_input("", path.view(), cut));
+    } else {
+        TextFile list;
+        if (list.open("FILELIST.TMP", TextFile::Mode::MustExist)) {
+            const std::string folder = list_folder(drive, dir);
+            InputName in;
+            while (next_listed_input(list, folder, cut, in))
+                if (in.fits) inputs.push_back(in);
+        }
+        written_files.assign(std::begin(kSessionFiles), std::end(kSessionFiles));
+        for (const auto& in : inputs)
+            for (const char* e : kInputFileExtensions) written_files.push_back(in.name + e);
     }
-    return "";
+    std::map<std::pair<dev_t, ino_t>, std::string> ids;
+    std::pair<dev_t, ino_t> id;
+    for (const auto& w : written_files)
+        if (file_identity(w, id)) ids.emplace(id, w);
+    for (const auto& in : inputs) {
+        if (!in.fits || !file_identity(in.name, id)) continue;
+        const auto hit = ids.find(id);
+        if (hit == ids.end()) continue;
+        input = in.name;
+        written = hit->second;
+        return true;
+    }
+    return false;
 }
 
 void ZYR_NH(int32_t& EXIT_CODE) {
@@ -399,16 +471,29 @@ void ZYR_NH(int32_t& EXIT_CODE) {
     pi.PI8 = 3.141592653589793;
     pi.HALF_PI8 = pi.PI8 * 0.5;
     pi.DEG2RAD8 = pi.PI8 / 180.0;
-    std::string folder;
-    if (!lock_current_folder(folder)) {
+    std::string folder, why;
+    switch (lock_current_folder(folder, why)) {
+    case FolderLock::Taken: break;
+    case FolderLock::HeldElsewhere:
         error_line("ZYR_NH: another run is using the folder " + folder +
                    "; its session files would be mixed, so this run does not start");
         process_exit(kPlatformFailureStatus);
+    case FolderLock::Failed:
+        // Without the lock another run could mix its session files with this run's.
+        error_line("ZYR_NH: cannot lock the folder " + folder + ": " + why + "; the run does not start");
+        process_exit(kPlatformFailureStatus);
+    case FolderLock::Unsupported:
+        error_line("ZYR_NH: cannot lock the folder " + folder + ": " + why + "; the run goes on without the lock");
+        break;
     }
-    const std::string input = input_that_is_the_run_log();
-    if (!input.empty()) {
-        error_line("ZYR_NH: the input file " + input +
-                   " is the run log ZYR_INVERSION.LOG, which the run replaces; the run does not start");
+    std::string input, written;
+    if (input_that_is_a_written_file(input, written)) {
+        if (written == kRunLogName)
+            error_line("ZYR_NH: the input file " + input +
+                       " is the run log ZYR_INVERSION.LOG, which the run replaces; the run does not start");
+        else
+            error_line("ZYR_NH: the input file " + input + " is also a file the run writes (" + written +
+                       "); the run does not start");
         process_exit(kPlatformFailureStatus);
     }
     if (!run_log().open(kRunLogName, TextFile::Mode::Replace)) {

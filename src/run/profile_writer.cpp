@@ -94,6 +94,13 @@ bool room_for_row() {
     return false;
 }
 
+// True while the current profile may take another row and keep room for its last one.
+bool room_before_last_row() {
+    if (g_rows < kMaxProfileRows - 1) return true;
+    g_cut = true;
+    return false;
+}
+
 void write_row(const Row& row) {
     ++g_rows;
     const std::string text = row_text(row, kRowLayout);
@@ -175,7 +182,8 @@ void write_outward(float step) {
 }
 
 // Rows from the far end of the path back to the satellite: the end row, the grid down to
-// FSTART, then the valley rows.
+// FSTART, then the valley rows. A cut profile still ends with its row at the satellite (the
+// one the position file takes): the rows between are dropped, not that one.
 void write_inward(float step) {
     const auto& pm = PROFILE_MODEL_BLOCK;
     const auto& v = VALLEY_BLOCK;
@@ -185,6 +193,7 @@ void write_inward(float step) {
     write_row(make_row(r, fn, fn * fn * 0.01238f));
     fn = std::round(pm.FEND) + step;
     bool grid_row_written = false;
+    bool to_the_satellite = false;  // cut: straight on to the row at the satellite
     while (true) {
         bool moved;
         do {
@@ -195,7 +204,12 @@ void write_inward(float step) {
         // As outward: a step that no longer moves fN goes straight to the end row.
         if (!moved && (fn > pm.FEND || grid_row_written)) fn = pm.FSTART;
         if (fn < pm.FSTART) fn = pm.FSTART;
-        if (!room_for_row()) return;
+        const bool last_row = fn == pm.FSTART && v.WIDTH == 0.0f;
+        if (!last_row && !room_before_last_row()) {
+            to_the_satellite = true;
+            if (v.WIDTH != 0.0f) break;  // the valley's row at the satellite ends the profile
+            fn = pm.FSTART;
+        }
         r = model_distance(fn);
         Row row = make_row(r, fn, fn * fn * 0.01238f);
         if (r == 0.0f && v.WIDTH == 0.0f) write_position(row, kInwardPositionLayout);
@@ -204,8 +218,10 @@ void write_inward(float step) {
         if (fn == pm.FSTART) break;
     }
     if (v.WIDTH != 0.0f) {
-        while (room_for_row()) {
+        if (to_the_satellite) r = 0.0f;
+        while (true) {
             if (r < 0.0f) r = 0.0f;
+            if (r != 0.0f && !room_before_last_row()) r = 0.0f;
             float ne, fnv;
             valley_at(r, ne, fnv);
             write_row(make_row(r, fnv, ne));

@@ -20,12 +20,16 @@ void LOG_ERROR_MESSAGE(std::string_view message) {
 
 namespace {
 
-// A data file name as its summary line shows it: whole. A name never set holds NULs and shows
-// the 256 of them that the summary always wrote.
+// A name never set holds NULs only. The summary shows it as blanks, so that it stays a text
+// file that text tools read.
+bool never_set(std::string_view name) {
+    return !name.empty() && name.find_first_not_of('\0') == std::string_view::npos;
+}
+
+// A data file name as its summary line shows it: whole, or nothing when it was never set.
 std::string summary_name(const PathText& name) {
-    std::string_view t = name.trimmed();
-    if (t.size() > 256 && t.find_first_not_of('\0') == std::string_view::npos) t = t.substr(0, 256);
-    return std::string(t);
+    const std::string_view t = name.trimmed();
+    return never_set(t) ? std::string() : std::string(t);
 }
 
 }  // namespace
@@ -55,7 +59,8 @@ void WRITE_CONFIG() {
         record_file_failure("cannot write the configuration summary " + name + ": " + std::strerror(errno));
         return;
     }
-    cfg.writef("(A29,1X,A4)", "Default magnetic field model:", rf.FIELD_MODEL);
+    if (never_set(rf.FIELD_MODEL.view())) cfg.writef("(A29,1X,A4)", "Default magnetic field model:", "    ");
+    else cfg.writef("(A29,1X,A4)", "Default magnetic field model:", rf.FIELD_MODEL);
     cfg.writef("(A28,1X,A6)", "Field line plotting options:", rf.PLOT_OPTION);
     cfg.writef("(A32,1X,A3)", "Pre-specified Dst/IMF/SWE Files?", rf.PRESPECIFIED_FILES);
     cfg.writef("(A)", "Kp value used: " + std::string(rf.KP_TEXT.trimmed()));

@@ -2,6 +2,7 @@
 // file lines, the configuration summary and the process status.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -47,22 +48,33 @@ TEST(Driver, AMissingInputFileIsReportedAndEndsWithStatusOne) {
 }
 
 TEST(Driver, ReadErrorsDeleteTheOutputAndEndWithStatusZero) {
-    struct Case { std::string file; const char* line; };
+    // The status does not tell a file that could not be read: standard error names it.
+    struct Case { std::string file; const char* line; const char* reason; };
     const Case cases[] = {
         {sounding({"  100.000    1.000", "  200.000    1.100"}),
-         "DATA ERRORS FOUND WHILE READING THE FILE. ERROR CODE IS 100"},
-        {"2005 13 15  074  12 34 56 789\n", "DATA ERRORS FOUND WHILE READING THE FILE. ERROR CODE IS  99"},
+         "DATA ERRORS FOUND WHILE READING THE FILE. ERROR CODE IS 100",
+         "it ends before the end of its traces (error code 100)"},
+        {"2005 13 15  074  12 34 56 789\n", "DATA ERRORS FOUND WHILE READING THE FILE. ERROR CODE IS  99",
+         "it ends before the end of its traces, with no valid date (error code 99)"},
         {sounding({"  100.000    1.000", "*", "* TRACES END", "FCE ACTUAL:  40.0"}),
-         "DATA ERRORS FOUND WHILE READING THE FILE. ERROR CODE IS   1"},
+         "DATA ERRORS FOUND WHILE READING THE FILE. ERROR CODE IS   1", "it has no \"* SESSION END\" line (error code 1)"},
+        // An empty file, a lone line end, and line ends of CR alone (one long line).
+        {"", "DATA ERRORS FOUND WHILE READING THE FILE. ERROR CODE IS  99",
+         "it ends before the end of its traces, with no valid date (error code 99)"},
+        {"\n", "DATA ERRORS FOUND WHILE READING THE FILE. ERROR CODE IS  99",
+         "it ends before the end of its traces, with no valid date (error code 99)"},
+        {"2005 03 15  074  12 34 56 789\r 6371.200000\r", "DATA ERRORS FOUND WHILE READING THE FILE. ERROR CODE IS 100",
+         "it ends before the end of its traces (error code 100)"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
         const std::string dir = test::make_temp_dir("e2e_readerr");
         test::write_file(dir + "/INPUT.RSI", c.file);
         const auto r = test::run_program(dir, {});
-        EXPECT_EQ(r.status, 0) << c.line;  // code 30 is recorded but gives status 0
-        EXPECT_EQ(r.err, "") << c.line;
+        EXPECT_EQ(r.status, 0);  // code 30 is recorded but gives status 0
+        EXPECT_EQ(r.err, std::string("ZYR_NH: cannot read the input file INPUT.RSI: ") + c.reason + "\n");
         EXPECT_EQ(test::read_lines(dir + "/ZYR_INVERSION.LOG"), (Lines{kIdebug, " INPUT FILE=INPUT.RSI", c.line}));
-        EXPECT_FALSE(test::exists(dir + "/INPUT.RSI.OUT")) << c.line;
+        EXPECT_FALSE(test::exists(dir + "/INPUT.RSI.OUT"));
     }
 }
 
@@ -87,8 +99,8 @@ TEST(Driver, TwoTraceSessionFiles) {
     struct Case { std::vector<std::string> args; std::string model_line; };
     const Case cases[] = {
         {{}, "Default magnetic field model: T96 "},
-        // One argument leaves the field model unset: four NULs.
-        {{"INPUT.RSI"}, "Default magnetic field model: " + std::string(4, '\0')},
+        // One argument leaves the field model unset: it shows as blanks.
+        {{"INPUT.RSI"}, "Default magnetic field model:     "},
     };
     for (const auto& c : cases) {
         const std::string dir = test::make_temp_dir("e2e_two");
@@ -110,9 +122,10 @@ TEST(Driver, TwoTraceSessionFiles) {
         EXPECT_EQ(cfg[1], "Field line plotting options: None  ");
         EXPECT_EQ(cfg[2], "Pre-specified Dst/IMF/SWE Files? " + std::string(3, '\0'));
         EXPECT_EQ(cfg[3], "Kp value used: " + std::string(10, '\0'));
-        EXPECT_EQ(cfg[4].substr(0, 5), "DST: ");
-        EXPECT_EQ(cfg[5].substr(0, 5), "IMF: ");
-        EXPECT_EQ(cfg[6].substr(0, 5), "SW:  ");
+        // No geospace folder: no data file was found, and none is named.
+        EXPECT_EQ(cfg[4], "DST: ");
+        EXPECT_EQ(cfg[5], "IMF: ");
+        EXPECT_EQ(cfg[6], "SW:  ");
     }
 }
 
@@ -146,21 +159,21 @@ TEST(Driver, WildcardRunVisitsEveryListedFile) {
 }
 
 TEST(Driver, AFolderInPlaceOfAnInputFileIsSkipped) {
-    // A blank line in the list names the folder itself; a folder cannot be opened as a trace
-    // file: it is reported and the list goes on.
+    // A folder cannot be opened as a trace file: it is reported and the list goes on.
     const std::string dir = test::make_temp_dir("e2e_folder");
-    std::filesystem::create_directory(dir + "/sub");
+    std::filesystem::create_directories(dir + "/sub/d");
     test::write_file(dir + "/sub/a.rsi", sounding({"  100.000    1.000", "* TRACES END", "* SESSION END"}));
     test::write_file(dir + "/sub/b.rsi", sounding({"  100.000    1.000"}));
-    test::write_file(dir + "/FILELIST.TMP", "a.rsi\n\nb.rsi\n");
+    test::write_file(dir + "/FILELIST.TMP", "a.rsi\nd\nb.rsi\n");
     const auto r = test::run_program(dir, {"sub/*"});
     EXPECT_EQ(r.status, 0);  // the read error of the last file records 30, the last code
-    EXPECT_EQ(r.err, "ZYR_NH: cannot open the input file sub/: not a regular file\n");
+    EXPECT_EQ(r.err, "ZYR_NH: cannot open the input file sub/d: not a regular file\n"
+                     "ZYR_NH: cannot read the input file sub/b.rsi: it ends before the end of its traces (error code 100)\n");
     EXPECT_EQ(test::read_lines(dir + "/ZYR_INVERSION.LOG"),
-              (Lines{kIdebug, " INPUT FILE=  sub/a.rsi", "NO TRACE DATA FOUND.", kIdebug, " INPUT FILE=  sub/",
-                     "INPUT FILE CANNOT BE OPENED: sub/ - not a regular file", kIdebug, " INPUT FILE=  sub/b.rsi",
+              (Lines{kIdebug, " INPUT FILE=  sub/a.rsi", "NO TRACE DATA FOUND.", kIdebug, " INPUT FILE=  sub/d",
+                     "INPUT FILE CANNOT BE OPENED: sub/d - not a regular file", kIdebug, " INPUT FILE=  sub/b.rsi",
                      "DATA ERRORS FOUND WHILE READING THE FILE. ERROR CODE IS 100"}));
-    EXPECT_FALSE(test::exists(dir + "/sub/.OUT"));
+    EXPECT_FALSE(test::exists(dir + "/sub/d.OUT"));
     EXPECT_FALSE(test::exists(dir + "/FILELIST.TMP"));
 
     const auto single = test::run_program(dir, {"sub"});
@@ -185,7 +198,9 @@ TEST(Driver, NamesLongerThanTheNameFieldAreNotOpened) {
     EXPECT_EQ(r.status, 0);  // the last file's read error, 30, is the last code
     const std::string reason = ": name longer than the 256-character name field\n";
     EXPECT_EQ(r.err, "ZYR_NH: cannot open the input file " + too_long_for_out + reason +
-                         "ZYR_NH: cannot open the input file " + cut.substr(0, 256) + reason);
+                         "ZYR_NH: cannot open the input file " + cut.substr(0, 256) + reason +
+                         "ZYR_NH: cannot read the input file " + fits +
+                         ": it ends before the end of its traces (error code 100)\n");
     EXPECT_FALSE(test::exists(dir + "/" + too_long_for_out + ".OU"));
     const Lines log = test::read_lines(dir + "/ZYR_INVERSION.LOG");
     ASSERT_FALSE(log.empty());
@@ -193,17 +208,92 @@ TEST(Driver, NamesLongerThanTheNameFieldAreNotOpened) {
 }
 
 TEST(Driver, DayOfYearDisagreeingWithTheDateIsTheFilesReadError) {
-    const std::string dir = test::make_temp_dir("e2e_iday");
-    test::write_file(dir + "/bad.rsi", with_date_line("2005 03 15  075  12 34 56 789"));
-    test::write_file(dir + "/next.rsi", sounding({"  100.000    1.000", "* TRACES END", "* SESSION END"}));
-    test::write_file(dir + "/FILELIST.TMP", "bad.rsi\nnext.rsi\n");
+    // Like any read error: the file is not counted, names no output, and is named on
+    // standard error; the next file is the run's first sounding.
+    struct Case { const char* what; std::string bad; const char* line; const char* reason; };
+    const Case cases[] = {
+        {"day of year", with_date_line("2005 03 15  075  12 34 56 789"), " IDAY DISAGREE WITH DATE.",
+         "its day of year disagrees with its date"},
+        {"data error", sounding({"  100.000    1.000"}), "DATA ERRORS FOUND WHILE READING THE FILE. ERROR CODE IS 100",
+         "it ends before the end of its traces (error code 100)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = test::make_temp_dir("e2e_iday");
+        test::write_file(dir + "/bad.rsi", c.bad);
+        test::write_file(dir + "/next.rsi", fixture("two_traces.rsi"));
+        test::write_file(dir + "/FILELIST.TMP", "bad.rsi\nnext.rsi\n");
+        // No geospace folder: the second file ends the run at its geospace step, after its
+        // time block.
+        const auto r = test::run_program(dir, {"*"});
+        EXPECT_EQ(r.status, 18);
+        EXPECT_EQ(r.err, std::string("ZYR_NH: cannot read the input file bad.rsi: ") + c.reason + "\n18\n");
+        const Lines log = test::read_lines(dir + "/ZYR_INVERSION.LOG");
+        ASSERT_GE(log.size(), 9u);
+        EXPECT_EQ(Lines(log.begin(), log.begin() + 9),
+                  (Lines{kIdebug, " INPUT FILE=bad.rsi", c.line, kIdebug, " INPUT FILE=next.rsi",
+                         "OUTPUT FILE=next.rsi.OUT", "", "  NUM_PLASMAGRAM=   1",
+                         "UT TIME: YEAR IDAY MONTH DATE   HH:MM:SS"}));
+        EXPECT_FALSE(test::exists(dir + "/bad.rsi.OUT"));
+    }
+}
+
+TEST(Driver, BlankLinesOfTheFileListAreSkipped) {
+    // Blank lines name no file: the run is that of the list without them, with nothing on
+    // standard error, whether the list's folder is the current one or another.
+    const std::string no_trace = sounding({"  100.000    1.000", "* TRACES END", "* SESSION END"});
+    // The first list has no blank line.
+    const char* lists[] = {"a.rsi\nb.rsi\n", "\na.rsi\nb.rsi\n", "a.rsi\n    \nb.rsi\n", "a.rsi\r\n\r\nb.rsi\r\n\r\n",
+                           "a.rsi\nb.rsi\n \r\n\n"};
+    for (const std::string folder : {"", "sub/"}) {
+        std::string expected_log;
+        for (const char* list : lists) {
+            SCOPED_TRACE(folder + "* with " + ::testing::PrintToString(std::string(list)));
+            const std::string dir = test::make_temp_dir("e2e_blank_lines");
+            std::filesystem::create_directories(dir + "/sub");
+            for (const char* n : {"a.rsi", "b.rsi"}) test::write_file(dir + "/" + folder + n, no_trace);
+            test::write_file(dir + "/FILELIST.TMP", list);
+            const auto r = test::run_program(dir, {folder + "*"});
+            EXPECT_EQ(r.status, 0);
+            EXPECT_EQ(r.err, "");
+            const std::string log = test::read_file(dir + "/ZYR_INVERSION.LOG");
+            if (expected_log.empty()) expected_log = log;
+            EXPECT_EQ(log, expected_log);
+            EXPECT_FALSE(test::exists(dir + "/FILELIST.TMP"));
+        }
+        EXPECT_EQ(std::count(expected_log.begin(), expected_log.end(), '\n'), 6);
+    }
+}
+
+TEST(Driver, AWildcardRunWithoutItsFileListFails) {
+    const std::string dir = test::make_temp_dir("e2e_no_list");
     const auto r = test::run_program(dir, {"*"});
-    EXPECT_EQ(r.status, 0);  // code 30
-    EXPECT_EQ(test::read_lines(dir + "/ZYR_INVERSION.LOG"),
-              (Lines{kIdebug, " INPUT FILE=bad.rsi", "OUTPUT FILE=bad.rsi.OUT", " IDAY DISAGREE WITH DATE.", kIdebug,
-                     " INPUT FILE=next.rsi", "NO TRACE DATA FOUND."}));
-    EXPECT_FALSE(test::exists(dir + "/bad.rsi.OUT"));
-    EXPECT_FALSE(test::exists(dir + "/FILELIST.TMP"));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "ZYR_NH: cannot open FILELIST.TMP in the current folder\n");
+    EXPECT_FALSE(test::exists(dir + "/FILELIST.TMP"));  // the run makes no list of its own
+}
+
+TEST(Driver, HelpPrintsTheUsageAndWritesNothing) {
+    const std::string dir = test::make_temp_dir("e2e_help");
+    test::write_file(dir + "/ZYR_INVERSION.LOG", "the last run's log\n");
+    for (const std::string option : {"-h", "--help"}) {
+        SCOPED_TRACE(option);
+        const auto r = test::run_program(dir, {option, "T96"});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out.rfind("Usage: ZYR_NH [INPUT [MODEL [PROCESS_MODE [DUCT_MODE [FH_SAT [FX_SAT [NCOEF "
+                              "[GEOSPACE_DIR]]]]]]]]\n",
+                              0),
+                  0u);
+        for (const char* word : {"  INPUT ", "  MODEL ", "  PROCESS_MODE ", "  DUCT_MODE ", "  FH_SAT ", "  FX_SAT ",
+                                 "  NCOEF ", "  GEOSPACE_DIR ", "FILELIST.TMP", "Exit status"})
+            EXPECT_NE(r.out.find(word), std::string::npos) << word;
+        EXPECT_EQ(test::read_file(dir + "/ZYR_INVERSION.LOG"), "the last run's log\n");
+        size_t files = 0;
+        for (const auto& e : std::filesystem::directory_iterator(dir)) files += e.path().filename() != ".stdout" &&
+                                                                            e.path().filename() != ".stderr";
+        EXPECT_EQ(files, 1u);
+    }
 }
 
 }  // namespace

@@ -8,7 +8,10 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <csignal>
+#include <grp.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -44,6 +47,17 @@ std::string later_example() {
 }
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The regular files of a folder, by name, with their contents (the runs' captured output aside).
+using Files = std::map<std::string, std::string>;
+Files files_in(const std::string& dir) {
+    Files files;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        if (e.is_regular_file() && name != ".stdout" && name != ".stderr") files[name] = test::read_file(e.path().string());
+    }
+    return files;
+}
 
 struct TimedRun {
     test::RunResult r;
@@ -163,7 +177,7 @@ TEST(HostileFiles, TheInputIsNeverWritten) {
                   "INPUT FILE CANNOT BE OPENED: " + c.input + " - " + reason);
     }
 
-    // In a list, the next file is processed.
+    // In a list another file's processing would write over it, so the run does not start.
     const std::string dir = test::make_temp_dir("e2e_self_list");
     test::write_file(dir + "/T.RSI", sounding);
     ASSERT_EQ(::symlink("T.RSI", (dir + "/T.RSI.OUT").c_str()), 0);
@@ -171,8 +185,51 @@ TEST(HostileFiles, TheInputIsNeverWritten) {
     test::write_file(dir + "/FILELIST.TMP", "T.RSI\nG.RSI\n");
     const auto r = test::run_program(dir, example_args("*"));
     EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "ZYR_NH: the input file T.RSI is also a file the run writes (T.RSI.OUT); the run does not start\n");
     EXPECT_EQ(test::read_file(dir + "/T.RSI"), sounding);
-    EXPECT_TRUE(test::exists(dir + "/G.RSI.PRO"));
+    EXPECT_FALSE(test::exists(dir + "/G.RSI.PRO"));
+}
+
+TEST(HostileFiles, AListedInputThatIsAFileTheRunWritesStopsTheRunBeforeItStarts) {
+    // Each case: the input of the list A.RSI, B.RSI that is a link to a file the run writes
+    // (the file holds the sounding). Processing the other input would write over it.
+    struct Case { const char* input; const char* written; bool hard; };
+    const Case cases[] = {
+        {"B.RSI", "MFD_MESSAGE.LOG", true},        {"B.RSI", "ZYR_NH_CFG.TXT", false},
+        {"B.RSI", "FIELD_LINE_1.DAT", true},       {"B.RSI", "fHRI_RAY(PARALLEL).DAT", false},
+        {"B.RSI", "A.RSI.OUT", true},              {"A.RSI", "B.RSI.PRO", false},
+        {"A.RSI", "fHRI_RAY.DAT", true},
+    };
+    const std::string sounding = later_example();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        const std::string dir = test::make_temp_dir("e2e_listed_self");
+        const std::string other = std::string(c.input) == "A.RSI" ? "B.RSI" : "A.RSI";
+        test::write_file(dir + "/" + other, example());
+        test::write_file(dir + "/" + c.written, sounding);
+        const std::string from = dir + "/" + c.written, to = dir + "/" + c.input;
+        ASSERT_EQ(c.hard ? ::link(from.c_str(), to.c_str()) : ::symlink(c.written, to.c_str()), 0);
+        test::write_file(dir + "/ZYR_INVERSION.LOG", "the last run's log\n");
+        test::write_file(dir + "/FILELIST.TMP", "A.RSI\nB.RSI\n");
+        const Files before = files_in(dir);
+        const auto r = test::run_program(dir, example_args("*"));
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, std::string("ZYR_NH: the input file ") + c.input + " is also a file the run writes (" +
+                             c.written + "); the run does not start\n");
+        EXPECT_EQ(files_in(dir), before);  // nothing written, nothing removed
+    }
+
+    // The check names the inputs as the run loop does: a line too long for the name field
+    // names no input, even when its first 256 characters name a file the run writes.
+    const std::string dir = test::make_temp_dir("e2e_listed_long");
+    test::write_file(dir + "/ZYR_INVERSION.LOG", "the last run's log\n");
+    test::write_file(dir + "/A.RSI", example());
+    test::write_file(dir + "/FILELIST.TMP", "ZYR_INVERSION.LOG" + std::string(239, ' ') + "x\nA.RSI\n");
+    const auto r = test::run_program(dir, example_args("*"));
+    EXPECT_EQ(r.status, 1);  // the name not opened is the last code
+    EXPECT_EQ(r.err, "ZYR_NH: cannot open the input file ZYR_INVERSION.LOG: name longer than the 256-character name "
+                     "field\n1\n");
+    EXPECT_EQ(test::read_lines(dir + "/ZYR_INVERSION.LOG").back(), "INVERSION COMPLTED FOR ALL TRACES");
 }
 
 TEST(HostileFiles, AnInputThatIsTheRunLogStopsTheRunBeforeItStarts) {
@@ -269,12 +326,16 @@ TEST(Batch, AFailedFileDoesNotEndTheList) {
     }
 }
 
-// Starts the program in dir without waiting; its standard error goes to err_file.
-pid_t start_program(const std::string& dir, const std::vector<std::string>& args, const std::string& err_file) {
+// Starts the program in dir without waiting; its standard error goes to err_file. With
+// as_user, a run started by root runs as an ordinary user, whom folder permissions bind.
+pid_t start_program(const std::string& dir, const std::vector<std::string>& args, const std::string& err_file,
+                    bool as_user = false) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         if (::chdir(dir.c_str()) != 0) ::_exit(127);
         if (!std::freopen("/dev/null", "w", stdout) || !std::freopen(err_file.c_str(), "w", stderr)) ::_exit(127);
+        if (as_user && ::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(126);
         std::vector<char*> argv;
         std::string bin = ZYR_NH_BINARY;
         argv.push_back(bin.data());
@@ -287,48 +348,158 @@ pid_t start_program(const std::string& dir, const std::vector<std::string>& args
     return pid;
 }
 
+// The exit status, or 128 + the signal, of a started program; a run that has not ended
+// within a minute is a hang: it is killed and counts as such (-1).
 int wait_status(pid_t pid) {
     int st = 0;
+    for (int tenth = 0; tenth < 600; ++tenth) {
+        if (::waitpid(pid, &st, WNOHANG) == pid) return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+        ::usleep(100000);
+    }
+    ::kill(pid, SIGKILL);
     ::waitpid(pid, &st, 0);
-    return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    return -1;
 }
 
 TEST(TwoRuns, InOneFolderNeverMixTheirFiles) {
+    // Two soundings of different times: their runs write different session files.
     const std::string dir = test::make_temp_dir("e2e_two_runs");
-    test::write_file(dir + "/EXAMPLE.RSI", example());
-    ASSERT_EQ(test::run_program(dir, example_args("EXAMPLE.RSI")).status, 0);
-    const std::string solo_log = test::read_file(dir + "/ZYR_INVERSION.LOG");
-    const std::string solo_out = test::read_file(dir + "/EXAMPLE.RSI.OUT");
+    const std::string inputs[2] = {"EXAMPLE.RSI", "LATER.RSI"};
+    test::write_file(dir + "/" + inputs[0], example());
+    test::write_file(dir + "/" + inputs[1], later_example());
+    auto written_files = [&] {
+        Files files = files_in(dir);
+        for (const auto& in : inputs) files.erase(in);
+        return files;
+    };
+    auto clear_written_files = [&] {
+        for (const auto& f : written_files()) fs::remove(dir + "/" + f.first);
+    };
+    auto own_files = [](const Files& files, const std::string& input) {
+        Files own;
+        for (const auto& f : files)
+            if (f.first.rfind(input + ".", 0) == 0) own.insert(f);
+        return own;
+    };
+    auto session_files = [&](const Files& files) {
+        Files session = files;
+        for (const auto& in : inputs)
+            for (const auto& f : own_files(files, in)) session.erase(f.first);
+        return session;
+    };
+    Files solo[2];
+    for (int i = 0; i < 2; ++i) {
+        clear_written_files();
+        ASSERT_EQ(test::run_program(dir, example_args(inputs[i])).status, 0);
+        solo[i] = written_files();
+    }
+    ASSERT_NE(solo[0].at("ZYR_INVERSION.LOG"), solo[1].at("ZYR_INVERSION.LOG"));
     const std::string folder = fs::canonical(dir).string();
+    const std::string locked = "ZYR_NH: another run is using the folder " + folder +
+                               "; its session files would be mixed, so this run does not start\n";
 
     // A run that finds the folder taken ends at once and touches nothing.
     {
         const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
         ASSERT_EQ(::flock(fd, LOCK_EX), 0);
-        fs::remove(dir + "/ZYR_INVERSION.LOG");
-        const TimedRun t = timed_run(dir, example_args("EXAMPLE.RSI"));
+        clear_written_files();
+        const auto r = test::run_program(dir, example_args(inputs[0]));
         ::close(fd);
-        EXPECT_LT(t.seconds, test::kHangSeconds);
-        EXPECT_EQ(t.r.status, 1);
-        EXPECT_EQ(t.r.err, "ZYR_NH: another run is using the folder " + folder +
-                               "; its session files would be mixed, so this run does not start\n");
-        EXPECT_FALSE(test::exists(dir + "/ZYR_INVERSION.LOG"));
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, locked);
+        EXPECT_EQ(written_files(), Files{});
     }
-    // Two runs started together: each either completes or stops at once; the files left are
-    // those of one whole run.
+    // Two runs started together: each either completes, with the files it writes alone, or
+    // stops at once, writing nothing; the session files are those of one completed run, whole.
     const std::string errs = test::make_temp_dir("e2e_two_runs_err");
     int stopped = 0;
     for (int attempt = 0; attempt < 10; ++attempt) {
-        const pid_t a = start_program(dir, example_args("EXAMPLE.RSI"), errs + "/a");
-        const pid_t b = start_program(dir, example_args("EXAMPLE.RSI"), errs + "/b");
-        const int sa = wait_status(a), sb = wait_status(b);
-        EXPECT_TRUE((sa == 0 || sa == 1) && (sb == 0 || sb == 1) && sa + sb <= 1) << sa << " " << sb;
-        stopped += sa + sb;
-        EXPECT_EQ(test::read_file(dir + "/ZYR_INVERSION.LOG"), solo_log);
-        EXPECT_EQ(test::read_file(dir + "/EXAMPLE.RSI.OUT"), solo_out);
+        SCOPED_TRACE(attempt);
+        clear_written_files();
+        pid_t pid[2];
+        for (int i = 0; i < 2; ++i) pid[i] = start_program(dir, example_args(inputs[i]), errs + "/" + inputs[i]);
+        int status[2];
+        for (int i = 0; i < 2; ++i) status[i] = wait_status(pid[i]);
+        const Files files = written_files();
+        bool session_of_a_completed_run = false;
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(inputs[i]);
+            const std::string err = test::read_file(errs + "/" + inputs[i]);
+            if (status[i] == 0) {
+                EXPECT_EQ(err, "");
+                EXPECT_EQ(own_files(files, inputs[i]), own_files(solo[i], inputs[i]));
+                session_of_a_completed_run = session_of_a_completed_run || session_files(files) == session_files(solo[i]);
+            } else {
+                EXPECT_EQ(status[i], 1);
+                EXPECT_EQ(err, locked);
+                EXPECT_EQ(own_files(files, inputs[i]), Files{});
+                ++stopped;
+            }
+        }
+        EXPECT_TRUE(session_of_a_completed_run);
+        EXPECT_LE(status[0] + status[1], 1);  // the run holding the folder completes
     }
     fs::remove_all(errs);
     RecordProperty("runs_stopped_by_the_lock", stopped);
+}
+
+TEST(TwoRuns, AFolderThatCannotBeLockedIsRefused) {
+    // A folder without read permission cannot be opened to take the lock: the run does not
+    // start, since it could not keep another run out. Root reads any folder, so a run
+    // started by root runs as an ordinary user.
+    const std::string top = test::make_temp_dir("e2e_unlockable");
+    ASSERT_EQ(::chmod(top.c_str(), 0711), 0);
+    const std::string dir = top + "/run";
+    ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
+    test::write_file(dir + "/EXAMPLE.RSI", example());
+    ASSERT_EQ(::chmod((dir + "/EXAMPLE.RSI").c_str(), 0644), 0);
+    ASSERT_EQ(::chmod(dir.c_str(), 0333), 0);
+    const int status = wait_status(start_program(dir, example_args("EXAMPLE.RSI"), top + "/err", true));
+    ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+    if (status == 126) GTEST_SKIP() << "no ordinary user to run as";
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(test::read_file(top + "/err"),
+              "ZYR_NH: cannot lock the folder " + dir + ": Permission denied; the run does not start\n");
+    EXPECT_EQ(files_in(dir), (Files{{"EXAMPLE.RSI", example()}}));
+}
+
+TEST(ClosedStreams, NeverReceiveTheRunsFiles) {
+    // A run started with standard output and error closed (and input too) writes the files
+    // of a run started with them open: no message lands in a file of the run. The list has a
+    // missing file (a line on standard error) and a sounding of 2015 (the year warning on
+    // standard output; no data for that year, so the run ends there).
+    std::string y2015 = example();
+    y2015.replace(y2015.find("2005  3 15"), 4, "2015");
+    const auto prepare = [&](const std::string& dir) {
+        test::write_file(dir + "/EXAMPLE.RSI", example());
+        test::write_file(dir + "/Y2015.RSI", y2015);
+        test::write_file(dir + "/FILELIST.TMP", "MISSING.RSI\nEXAMPLE.RSI\nY2015.RSI\n");
+    };
+    const std::string open_dir = test::make_temp_dir("e2e_streams_open");
+    prepare(open_dir);
+    const auto open_run = test::run_program(open_dir, example_args("*"));
+    EXPECT_EQ(open_run.status, 18);
+    EXPECT_TRUE(contains(open_run.err, "MISSING.RSI"));
+    EXPECT_FALSE(open_run.out.empty());
+    const Files expected = files_in(open_dir);
+    for (const std::vector<int>& closed : {std::vector<int>{1, 2}, std::vector<int>{0, 1, 2}}) {
+        SCOPED_TRACE(closed.size());
+        const std::string dir = test::make_temp_dir("e2e_streams_closed");
+        prepare(dir);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            if (::chdir(dir.c_str()) != 0) ::_exit(127);
+            for (const int fd : closed) ::close(fd);
+            const std::vector<std::string> args = example_args("*");
+            std::vector<char*> argv{const_cast<char*>(ZYR_NH_BINARY)};
+            for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            ::execv(ZYR_NH_BINARY, argv.data());
+            ::_exit(127);
+        }
+        EXPECT_EQ(wait_status(pid), 18);
+        EXPECT_EQ(files_in(dir), expected);
+    }
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ TEST(RunLog, ErrorLine) {
 }
 
 // The summary as the run leaves it: field model and plot option from the command line,
-// two files found, the never-set fields still NUL.
+// two files found, the never-set flag and Kp fields still NUL, the solar-wind file never found.
 void set_run_files() {
     auto& rf = RUN_FILES_BLOCK;
     rf.FIELD_MODEL = "T96 ";
@@ -45,7 +45,7 @@ std::string expected_summary() {
     return std::string("Default magnetic field model: T96 \n") + "Field line plotting options: None  \n" +
            "Pre-specified Dst/IMF/SWE Files? " + std::string(3, '\0') + "\n" + "Kp value used: " +
            std::string(10, '\0') + "\n" + "DST: /geo/DST/dst0503.dat\n" +
-           "IMF: /geo/ACE/ac_h0_mfi_20050315_v04.cdf\n" + "SW:  " + std::string(256, '\0') + "\n";
+           "IMF: /geo/ACE/ac_h0_mfi_20050315_v04.cdf\n" + "SW:  \n";
 }
 
 TEST(RunLog, ConfigurationSummaryInWorkDir) {
@@ -57,12 +57,18 @@ TEST(RunLog, ConfigurationSummaryInWorkDir) {
         WRITE_CONFIG();
         EXPECT_EQ(test::read_file(dir + "/ZYR_NH_CFG.TXT"), expected_summary()) << work;
     }
-    // An unset field model (one command-line argument) shows as four NULs.
+    // Names never set (one command-line argument: no field model, no data file found) show
+    // as blanks; a name that was set shows whole, even a blank one.
     RUN_FILES_BLOCK.FIELD_MODEL.clear_nul();
+    RUN_FILES_BLOCK.DST_FILE.clear_nul();
+    RUN_FILES_BLOCK.IMF_FILE = " ";
     WRITE_CONFIG();
     const auto lines = test::read_lines(dir + "/ZYR_NH_CFG.TXT");
     ASSERT_EQ(lines.size(), 7u);
-    EXPECT_EQ(lines[0], "Default magnetic field model: " + std::string(4, '\0'));
+    EXPECT_EQ(lines[0], "Default magnetic field model:     ");
+    EXPECT_EQ(lines[4], "DST: ");
+    EXPECT_EQ(lines[5], "IMF: ");
+    EXPECT_EQ(lines[6], "SW:  ");
 }
 
 TEST(RunLog, ConfigurationSummaryInCurrentFolderWhenWorkDirIsEmpty) {
