@@ -131,6 +131,9 @@ RunResult run_program(const std::string& dir, const std::vector<std::string>& ar
         argv.push_back(const_cast<char*>(bin.c_str()));
         for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
+        // A run that hangs is killed (the alarm outlives exec), so the test fails instead of
+        // waiting for ever.
+        ::alarm(kHangSeconds);
         ::execv(bin.c_str(), argv.data());
         ::_exit(127);
     }
