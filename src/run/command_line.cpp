@@ -62,8 +62,9 @@ void print_usage() {
     console_line(
         "Usage: ZYR_NH [INPUT [MODEL [PROCESS_MODE [DUCT_MODE [FH_SAT [FX_SAT [NCOEF [GEOSPACE_DIR]]]]]]]]\n"
         "\n"
-        "  INPUT         input trace file, or a wildcard path (dir/* or dir/name.*): the input names\n"
-        "                are then read from FILELIST.TMP in the current folder, relative to dir/\n"
+        "  INPUT         input trace file, or a quoted wildcard path ('dir/*' or 'dir/name.*'): the\n"
+        "                input names are then read from FILELIST.TMP in the current folder, relative\n"
+        "                to dir/\n"
         "  MODEL         field-model keyword (first 4 characters): T96, T01, T89, Mead;\n"
         "                anything else, or none, IGRF alone\n"
         "  PROCESS_MODE  read, but every file is processed as an X-mode trace (5)\n"
