@@ -489,13 +489,15 @@ int distinct_selected_frequencies() {
 }
 
 // The early end keeps a profile that still turns on its band. It is written only while no
-// distance on the band lies behind the satellite.
+// distance on the band lies behind the satellite by more than the rows' rounding (a profile
+// that starts flat may dip by float noise alone).
+constexpr float kBehindSatellite = -0.0005f;
 bool early_end_accepted() {
     const auto& pm = PROFILE_MODEL_BLOCK;
     constexpr int kSamples = 1000;
     for (int i = 1; i <= kSamples; ++i) {
         const float fn = pm.FSTART * std::pow(pm.FEND / pm.FSTART, float(i) / float(kSamples));
-        if (!(profile_series(pm.NCOEF, pm.FSTART, pm.FEND, pm.RM, pm.A, fn) >= 0.0f)) {
+        if (!(profile_series(pm.NCOEF, pm.FSTART, pm.FEND, pm.RM, pm.A, fn) >= kBehindSatellite)) {
             run_log().write("PROFILE TURNS BACK BEHIND THE SATELLITE: NO MONOTONIC FIT");
             RUN_CONTROL_BLOCK.INVERSION_ERR = kErrNoMonotonicFit;
             return false;
