@@ -1,9 +1,9 @@
 #include "run/trace_reader.h"
 
 #include <cmath>
-#include <utility>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "common/blocks_inversion.h"
 #include "common/blocks_run.h"
