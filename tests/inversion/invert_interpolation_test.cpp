@@ -220,7 +220,7 @@ TEST(DataInterpolation, PointsOneStepApartAreKeptAndEqualOnesLeftOut) {
         EXPECT_EQ(d.n, c.kept ? 7 : 5);
         EXPECT_EQ(d.log.size(), c.kept ? 0u : 1u);
     }
-    // Every pair one step apart between 111 and 300 kHz.
+    // Pairs one step apart across 111 to 300 kHz, every 37th.
     int lost = 0;
     for (int k = 111000; k < 300000; k += 37) {
         const float f1 = float(k) / 1000.0f, f2 = float(k + 1) / 1000.0f;
