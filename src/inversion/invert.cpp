@@ -3,6 +3,7 @@
 // finishes with the model ranges and the mean residual.
 #include "inversion/invert.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -35,6 +36,13 @@ Mat<float, 10, 11> NORMAL_MATRIX;
 float HW2_LO = 0.0f;
 float HW2_HI = 0.0f;
 float FV_TEST = 0.0f;
+
+// Points of the working trace closer than this (kHz) count as one frequency: half the 0.001 kHz
+// step of the files and of the densified frequencies, so that two values on that step are
+// always told apart and equal ones never, whatever their float rounding.
+constexpr float kSameFrequency = 0.0005f;
+// Largest frequency or range whose thousandths the rounding of densified points can hold.
+constexpr float kMaxThousandths = 2.0e6f;
 
 constexpr int kMaxIterations = 50;
 // Bounds on loops that bad data could otherwise keep going for ever.
@@ -461,17 +469,49 @@ bool final_pass() {
     return true;
 }
 
+// Distinct frequencies among the points selected for the fit: repeats add no information.
+int distinct_selected_frequencies() {
+    const auto& pm = PROFILE_MODEL_BLOCK;
+    int n = 0;
+    switch (mode_group()) {
+    case 1: n = pm.NFQO; break;
+    case 2: n = pm.NFQX; break;
+    case 3: n = pm.NFQZ; break;
+    default: break;
+    }
+    float f[kMaxFitPoints];
+    for (int i = 0; i < n; ++i) f[i] = pm.FQ(i + 1);
+    std::sort(f, f + n);
+    int distinct = n > 0 ? 1 : 0;
+    for (int i = 1; i < n; ++i)
+        if (f[i] - f[i - 1] >= kSameFrequency) ++distinct;
+    return distinct;
+}
+
+// The early end keeps a profile that still turns on its band. It is written only while no
+// distance on the band lies behind the satellite by more than the rows' rounding (a profile
+// that starts flat may dip by float noise alone).
+constexpr float kBehindSatellite = -0.0005f;
+bool early_end_accepted() {
+    const auto& pm = PROFILE_MODEL_BLOCK;
+    if (!(pm.FSTART > 0.0f)) return true;  // no band in ln fN to sample; the writer skips it
+    constexpr int kSamples = 1000;
+    for (int i = 1; i <= kSamples; ++i) {
+        const float fn = pm.FSTART * std::pow(pm.FEND / pm.FSTART, float(i) / float(kSamples));
+        if (!(profile_series(pm.NCOEF, pm.FSTART, pm.FEND, pm.RM, pm.A, fn) >= kBehindSatellite)) {
+            run_log().write("PROFILE TURNS BACK BEHIND THE SATELLITE: NO MONOTONIC FIT");
+            RUN_CONTROL_BLOCK.INVERSION_ERR = kErrNoMonotonicFit;
+            return false;
+        }
+    }
+    return true;
+}
+
 void end_hooks() {
     if (TRACE_BLOCK.ITRACE == 2) PLOT_VALLEY_1();
     PLOT_PROFILE_1();
     PLOT_REC_OXTRACE_1();
 }
-
-// Points of the working trace closer than this (kHz) count as one frequency: the step to
-// which densified frequencies are rounded.
-constexpr float kSameFrequency = 0.001f;
-// Largest frequency or range whose thousandths the rounding of densified points can hold.
-constexpr float kMaxThousandths = 2.0e6f;
 
 }  // namespace
 
@@ -507,12 +547,6 @@ void INVERT() {
     }
     // The doubling leaves out points it cannot interpolate, so the trace may shrink: bounded.
     for (int doubling = 0; NPT >= 3 && NPT < 30 && doubling < kMaxDoublings; ++doubling) DATA_INTERPOLATION(NPT);
-    if (NPT < 3) {
-        // No parabola through fewer than three points: nothing to fit.
-        rc.INVERSION_ERR = kErrNoPoints;
-        ERROR_HANDLER();
-        return;
-    }
 
     for (int i = 1; i <= kMaxPoints; ++i) {
         const float f = sf.FREQ_W(i);
@@ -537,12 +571,21 @@ void INVERT() {
     pm.NCOEF = rc.NCOEF_MAX < 1 ? 1 : (rc.NCOEF_MAX > kMaxCoef ? kMaxCoef : rc.NCOEF_MAX);
     NCOEF_START = pm.NCOEF;
     for (int i = 1; i <= kMaxFitPoints; ++i) pm.PCO_V(i) = pm.PCX_V(i) = pm.PCZ_V(i) = 0.0f;
+    const int distinct = distinct_selected_frequencies();
+    if (distinct < pm.NCOEF) {
+        // Fewer frequencies than coefficients leave the fit undetermined: whatever it returned
+        // would be no profile of this trace.
+        run_log().writef("(A,I4,A,I3)", "TOO FEW POINTS TO FIT:", distinct, " DISTINCT FREQUENCIES, NEEDED", pm.NCOEF);
+        fail_with_report(kErrNoPoints, kTextNoPoints);
+        return;
+    }
 
     if (!later_trace) {
         log_points_block();
         const Fit fit = iterate();
         if (fit == Fit::Failed) return;
         if (fit == Fit::EarlyEnd) {
+            if (!early_end_accepted()) return;
             end_hooks();
             return;
         }
@@ -556,6 +599,7 @@ void INVERT() {
             const Fit fit = iterate();
             if (fit == Fit::Failed) return;
             if (fit == Fit::EarlyEnd) {
+                if (!early_end_accepted()) return;
                 end_hooks();
                 return;
             }
@@ -609,8 +653,8 @@ void DATA_INTERPOLATION(int32_t& N) {
         ++k;
     };
     auto thousandths = [](float v) { return float(nint(v * 1000.0f)) / 1000.0f; };
-    // A midpoint whose parabola failed (its determinant rounds to zero, as it does for
-    // closely spaced points) has no range and is left out.
+    // A midpoint whose parabola failed (a step in ln f that rounds to zero, or ranges whose
+    // differences overflow) has no range and is left out.
     auto append_midpoint = [&](float f, float r) {
         if (std::fabs(r) < kMaxThousandths) append(thousandths(f), thousandths(r));
         else log_point_left_out(thousandths(f), "   NO PARABOLA THROUGH ITS NEIGHBOURS");
@@ -623,16 +667,14 @@ void DATA_INTERPOLATION(int32_t& N) {
     for (int i = 1; i <= n - 2; ++i) {
         const float x1 = std::log(fi[i - 1]), x2 = std::log(fi[i]), x3 = std::log(fi[i + 1]);
         const float y1 = ri[i - 1], y2 = ri[i], y3 = ri[i + 1];
-        const float s1 = x1 * x1, s2 = x2 * x2, s3 = x3 * x3;
-        const float d = s2 * x3 + s1 * x2 + s3 * x1 - s1 * x3 - s2 * x1 - s3 * x2;
-        const float da = y2 * x3 + y1 * x2 + y3 * x1 - y1 * x3 - y2 * x1 - y3 * x2;
-        const float db = s2 * y3 + s1 * y2 + s3 * y1 - s1 * y3 - s2 * y1 - s3 * y2;
-        const float dc = s2 * x3 * y1 + s1 * x2 * y3 + s3 * x1 * y2 - s1 * x3 * y2 - s2 * x1 * y3 - s3 * x2 * y1;
-        const float a = da / d, b = db / d, c = dc / d;
+        // The parabola in Newton's form, from the steps in ln f: a determinant of the x values
+        // themselves (about 5 to 7) cancels almost every digit of a narrow window.
+        const float h1 = std::log(fi[i] / fi[i - 1]), h2 = std::log(fi[i + 1] / fi[i]);
+        const float d = ((y3 - y2) / h2 - (y2 - y1) / h1) / (h1 + h2);
         const float xm1 = (x1 + x2) / 2.0f;
-        const float ym1 = (a * xm1 + b) * xm1 + c;
+        const float ym1 = (y1 + y2) / 2.0f - d * h1 * h1 / 4.0f;
         const float xm2 = (x2 + x3) / 2.0f;
-        const float ym2 = (a * xm2 + b) * xm2 + c;
+        const float ym2 = (y2 + y3) / 2.0f - d * h2 * h2 / 4.0f;
         append(fi[i - 1], ri[i - 1]);
         const float r = i == 1 ? ym1 : (prev + ym1) / 2.0f;
         append_midpoint(std::exp(xm1), r);

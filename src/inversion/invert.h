@@ -5,10 +5,11 @@
 namespace zyr {
 
 // Codes of INVERSION_ERR set here (0 = success).
-constexpr int32_t kErrNoMonotonicFit = 14;  // RM <= RS with no coefficients left to drop
+constexpr int32_t kErrNoMonotonicFit = 14;  // RM <= RS with no coefficients left to drop, or an
+                                            // early end that turns back behind the satellite
 constexpr int32_t kErrValley = 15;          // no positive plasma frequency in the valley
 constexpr int32_t kErrStartAboveEnd = 16;   // FSTART >= FEND
-constexpr int32_t kErrNoPoints = 17;        // too few points of the trace's mode to fit
+constexpr int32_t kErrNoPoints = 17;        // fewer distinct frequencies of the mode than coefficients
 constexpr int32_t kErrStartGradient = 18;   // the second profile does not rise at its start
 constexpr int32_t kErrEndBelowGyro = 19;    // the last X frequency below the end gyrofrequency
 
@@ -16,8 +17,8 @@ constexpr int32_t kErrEndBelowGyro = 19;    // the last X frequency below the en
 // profile model, its accepted copy, FHSTART, RISTART and INVERSION_ERR; logs its progress.
 void INVERT();
 // Doubles the density of the working trace (FREQ_W, RANGE_W) by parabolas in ln f: N points
-// become 2N - 1. Needs 3 <= N <= 256. A point within 0.001 kHz of one of the two before it, or
-// with no usable frequency or range, and a midpoint whose parabola fails are left out, each
+// become 2N - 1. Needs 3 <= N <= 256. A point less than 0.0005 kHz from one of the two before it,
+// or with no usable frequency or range, and a midpoint whose parabola fails are left out, each
 // with a run-log line; with fewer than three points left the trace is only compacted.
 void DATA_INTERPOLATION(int32_t& N);
 // After a failure: closes the scratch channels; restarts the run only in interactive mode.

@@ -230,8 +230,11 @@ static FileOutcome process_input_file(TextFile& input, int32_t& EXIT_CODE) {
         log.writef("(A,I3)", "DATA ERRORS FOUND WHILE READING THE FILE. ERROR CODE IS ", rc.TRACE_READ_STATUS);
         return read_error(output, read_status_reason(rc.TRACE_READ_STATUS), EXIT_CODE);
     }
-    tb.NTRACE = 0;
-    for (int i = 1; i <= kMaxTraces && tb.NPTS(i) != 0; ++i) tb.NTRACE = i;
+    // Every trace read is inverted, one whose points were all left out too: it fails for want
+    // of points instead of handing its place to the next.
+    tb.NTRACE = tb.ITRACE;
+    bool read_without_points[kMaxTraces + 1] = {};
+    for (int i = 1; i <= tb.NTRACE; ++i) read_without_points[i] = tb.NPTS(i) == 0;
     if (tb.NTRACE == 0) {
         log.writef("(A)", "NO TRACE DATA FOUND.");
         output.close_delete();
@@ -305,7 +308,8 @@ static FileOutcome process_input_file(TextFile& input, int32_t& EXIT_CODE) {
     const auto& pi = TILT_PI_BLOCK;
     while (true) {
         ++tb.ITRACE;
-        if (tb.ITRACE > kMaxTraces || tb.NPTS(tb.ITRACE) == 0) break;
+        // A later trace left without points by the first trace's start is not inverted.
+        if (tb.ITRACE > tb.NTRACE || (tb.NPTS(tb.ITRACE) == 0 && !read_without_points[tb.ITRACE])) break;
         if (tb.ITRACE > 1) ACTION_PROMPT_DOUBLE_CLICK();
         log.blank();
         log.writef("(A,I1)", "INVERSION STARTED FOR TRACE #", tb.ITRACE);
@@ -336,7 +340,9 @@ static FileOutcome process_input_file(TextFile& input, int32_t& EXIT_CODE) {
         INVERT();
         if (rc.INVERSION_ERR != 0) EXIT_CODE = 39 + tb.ITRACE;  // 40, 41 (42 never occurs)
         if (!(rf.PLOT_OPTION.trimmed() == std::string_view("None"))) ARRANGE_WINDOWS_IN_TILES();
-        WRITE_PROFILE_DATA();
+        // A trace without points has failed and has no rows; with no points it would read as
+        // the closing call.
+        if (tb.NPTS(tb.ITRACE) > 0) WRITE_PROFILE_DATA();
         if (rc.INVERSION_ERR == 0) {
             log.blank();
             log.writef("(A,I1)", "INVERSION COMPLETED FOR TRACE #", tb.ITRACE);

@@ -100,7 +100,10 @@ void SETUP_TRACEDATA(int32_t k) {
     }
     if (k < 1 || k > kMaxTraces) return;
     const int n = tb.NPTS(k);
-    if (n <= 0) return;
+    if (n <= 0) {
+        PROFILE_MODEL_BLOCK.RM_MAX = 0.0f;  // no last range, rather than the previous trace's
+        return;
+    }
     Vec<float, kMaxPoints>* ranges = nullptr;
     switch (RUN_CONTROL_BLOCK.PROCESS_MODE) {
     case 1: case 4: ranges = &sf.RANGE_O; break;

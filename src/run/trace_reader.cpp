@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "common/blocks_inversion.h"
 #include "common/blocks_run.h"
@@ -111,8 +112,8 @@ bool mean_range_in_band(int k, float lo, float hi, float& mean) {
 }
 
 // Puts the trace with the smaller mean range over the common band first; equal means,
-// or no point of a trace in the band, keep the file order.
-void order_two_traces() {
+// or no point of a trace in the band, keep the file order. True when they changed places.
+bool order_two_traces() {
     auto& tb = TRACE_BLOCK;
     float fmin[2] = {9999.0f, 9999.0f};
     float fmax[2] = {0.0f, 0.0f};
@@ -126,8 +127,8 @@ void order_two_traces() {
     const float lo = fmin[0] > fmin[1] ? fmin[0] : fmin[1];
     const float hi = fmax[0] < fmax[1] ? fmax[0] : fmax[1];
     float mean1 = 0.0f, mean2 = 0.0f;
-    if (!mean_range_in_band(1, lo, hi, mean1) || !mean_range_in_band(2, lo, hi, mean2)) return;
-    if (!(mean1 > mean2)) return;
+    if (!mean_range_in_band(1, lo, hi, mean1) || !mean_range_in_band(2, lo, hi, mean2)) return false;
+    if (!(mean1 > mean2)) return false;
 
     const int32_t n1 = tb.NPTS(1), n2 = tb.NPTS(2);
     static Vec<float, kMaxPoints> f1, r1;  // trace 1 while it is overwritten
@@ -145,6 +146,7 @@ void order_two_traces() {
     }
     tb.NPTS(1) = n2;
     tb.NPTS(2) = n1;
+    return true;
 }
 
 // The echo of a line in the output file: without trailing blanks, at most 256 characters.
@@ -196,9 +198,14 @@ void READ_TRACEDATA(TextFile& trace_file, TextFile& output) {
         }
     }
 
-    // Trace part: point lines; the first other line after a point closes the trace.
+    // Trace part: point lines; the first other line after a point closes the trace. A point
+    // line opens its trace even when its point is not kept, so that a trace whose points are
+    // all left out stays a trace (one without points) and the next never takes its place.
     tb.ITRACE = 1;
     int32_t count = 0;
+    bool opened = false;
+    bool closed = false;
+    int32_t beyond[kTracesRead + 1] = {};  // point lines after the 512th, per trace
     while (true) {
         if (!next_echoed()) {
             rc.TRACE_READ_STATUS = early_end_status();
@@ -207,6 +214,7 @@ void READ_TRACEDATA(TextFile& trace_file, TextFile& output) {
         if (trim_right(line) == std::string_view("* TRACES END")) break;  // the count is not kept
         float f = 0.0f, r = 0.0f;
         if (read_fields(line, "(2F9.3)", f, r) == 0) {
+            opened = true;
             // A value beyond single precision (1E99) or not a number is no measurement: the
             // point is echoed but not kept, so nothing non-finite reaches the fit.
             if (!std::isfinite(f) || !std::isfinite(r)) {
@@ -218,14 +226,19 @@ void READ_TRACEDATA(TextFile& trace_file, TextFile& output) {
                 ++count;
                 tb.FREQ(tb.ITRACE, count) = f;
                 tb.RANGE(tb.ITRACE, count) = r;
+            } else {
+                ++beyond[tb.ITRACE];
             }
             continue;
         }
-        if (count == 0) continue;
+        if (!opened) continue;
         tb.NPTS(tb.ITRACE) = count;
+        closed = true;
         if (tb.ITRACE >= kTracesRead) break;
         tb.ITRACE = tb.ITRACE + 1;
         count = 0;
+        opened = false;
+        closed = false;
     }
 
     // Closing part, up to the "* SESSION END" line; an inversion section is dropped whole.
@@ -254,8 +267,12 @@ void READ_TRACEDATA(TextFile& trace_file, TextFile& output) {
         }
     }
 
-    if (tb.NPTS(tb.ITRACE) == 0) tb.ITRACE = tb.ITRACE - 1;
-    if (tb.ITRACE == 2) order_two_traces();
+    if (!closed) tb.ITRACE = tb.ITRACE - 1;
+    if (tb.ITRACE == 2 && order_two_traces()) std::swap(beyond[1], beyond[2]);
+    for (int k = 1; k <= tb.ITRACE; ++k)
+        if (beyond[k] > 0)
+            run_log().write("TRACE #" + std::to_string(k) + ": " + std::to_string(beyond[k]) + " POINTS AFTER THE " +
+                            std::to_string(kMaxPoints) + "TH LEFT OUT");
 }
 
 }  // namespace zyr

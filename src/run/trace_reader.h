@@ -8,7 +8,9 @@ namespace zyr {
 // output (open for writing). Sets UT_TIME_BLOCK, the header fields of SAT_ORBIT_BLOCK,
 // NPTS/FREQ/RANGE/ITRACE/LASTLINE of TRACE_BLOCK, FCE_ACTUAL and TRACE_READ_STATUS
 // (0 read; 1 file ended in the closing part; 100 file ended earlier, 99 when the date is
-// also invalid). Of two traces, trace 1 is the one with the smaller mean range.
+// also invalid). Of two traces, trace 1 is the one with the smaller mean range. ITRACE is the
+// number of traces read, a trace whose point lines were all left out (NPTS 0) included; points
+// after the 512th of a trace are not kept, and a run-log line counts them.
 void READ_TRACEDATA(TextFile& trace_file, TextFile& output);
 
 }  // namespace zyr

@@ -1,7 +1,8 @@
-// Whole runs of the example sounding with every field-model keyword, and a sounding whose
-// first inversion fails.
+// Whole runs of the example sounding with every field-model keyword, and soundings whose
+// inversions fail.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,7 +17,7 @@ const std::string kExamples = std::string(ZYR_SOURCE_DIR) + "/examples";
 
 struct ExampleRun {
     test::RunResult result;
-    std::vector<std::string> log;
+    std::vector<std::string> log, out;
 };
 
 ExampleRun run_example(const std::string& keyword, const std::string& sounding) {
@@ -25,6 +26,7 @@ ExampleRun run_example(const std::string& keyword, const std::string& sounding) 
     ExampleRun r;
     r.result = test::run_program(dir, {"EXAMPLE.RSI", keyword, "5", "1", "0", "0", "10", kExamples + "/geospace"});
     r.log = test::read_lines(dir + "/ZYR_INVERSION.LOG");
+    r.out = test::read_lines(dir + "/EXAMPLE.RSI.OUT");
     return r;
 }
 
@@ -61,6 +63,39 @@ TEST(ModelRuns, FailedInversionsSetTheStatusOfTheLastFailedTrace) {
         EXPECT_EQ(r.result.err, std::to_string(c.status) + "\n");
         EXPECT_FALSE(line_starting(r.log, "INVERSION FAILED FOR TRACE #1").empty());
         EXPECT_EQ(r.log.back(), "INVERSION COMPLTED FOR ALL TRACES");
+    }
+}
+
+TEST(ModelRuns, TracesWithoutEnoughPointsFailAndWriteNoRows) {
+    // A first trace whose every point is left out stays trace 1 and fails; the second is never
+    // inverted in its place, and fails as a second trace without the first's profile. A trace
+    // densified from three points a few Hz apart keeps too few frequencies to fit.
+    struct Case {
+        const char* name;
+        std::vector<std::string> points;
+        bool two;
+        int status;
+        std::string too_few;
+    };
+    const Case cases[] = {
+        {"first trace left out", {"     1E99    1.000", "     1E99    1.100", "     1E99    1.200"}, true, 41,
+         "TOO FEW POINTS TO FIT:   0 DISTINCT FREQUENCIES, NEEDED 10"},
+        {"three points a few Hz apart", {"  120.002    0.500", "  120.004    0.600", "  120.006    0.700"}, false, 40,
+         "TOO FEW POINTS TO FIT:   5 DISTINCT FREQUENCIES, NEEDED 10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ExampleRun r = run_example("Mead", test::edited_example(0, c.points, c.two));
+        EXPECT_EQ(r.result.status, c.status);
+        const auto failed = std::find(r.log.begin(), r.log.end(), "INVERSION FAILED FOR TRACE #1");
+        ASSERT_NE(failed, r.log.end());
+        EXPECT_EQ(*(failed - 1), c.too_few);
+        EXPECT_EQ(*(failed + 1), "INVERSION_ERR=17");
+        EXPECT_TRUE(line_starting(r.log, "INVERSION COMPLETED FOR TRACE").empty());
+        EXPECT_TRUE(line_starting(r.log, "POINTS USED FOR INVERSION:").empty());
+        EXPECT_EQ(r.log.back(), "INVERSION COMPLTED FOR ALL TRACES");
+        EXPECT_EQ(r.out.back(), "* SESSION END");
+        EXPECT_EQ(std::find(r.out.begin(), r.out.end(), "* INVERSIONS END"), r.out.end());
     }
 }
 

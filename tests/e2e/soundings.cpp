@@ -4,7 +4,7 @@
 
 namespace zyr::test {
 
-std::string failing_sounding(bool keep_trace2) {
+std::string edited_example(int kept, const std::vector<std::string>& added, bool keep_trace2) {
     std::string out;
     int records = 0, points = 0, trace = 1;
     for (const auto& line : read_lines(std::string(ZYR_SOURCE_DIR) + "/examples/EXAMPLE.RSI")) {
@@ -14,10 +14,12 @@ std::string failing_sounding(bool keep_trace2) {
             continue;
         }
         const bool point = records == 23 && !line.empty() && line[0] != '*';
-        if (point && trace == 1 && ++points > 2) continue;
+        if (point && trace == 1 && ++points > kept) continue;
         if (point && trace == 2 && !keep_trace2) continue;
         const bool closing = records == 23 && !point && line.rfind("* TRACES END", 0) != 0 &&
                              line.rfind("* SESSION END", 0) != 0;
+        if (closing && trace == 1)
+            for (const auto& a : added) out += a + "\n";
         if (closing && trace++ == 2 && !keep_trace2) continue;
         out += line + "\n";
     }

@@ -1,11 +1,16 @@
 // Soundings shared by the whole-run tests.
 #pragma once
 #include <string>
+#include <vector>
 
 namespace zyr::test {
 
+// The example sounding with trace 1 cut to its first `kept` points followed by the point lines
+// `added`, with or without the example's second trace.
+std::string edited_example(int kept, const std::vector<std::string>& added, bool keep_trace2);
+
 // The example's header with trace 1 cut to two points (too few to fit), with or without
 // the example's second trace.
-std::string failing_sounding(bool keep_trace2);
+inline std::string failing_sounding(bool keep_trace2) { return edited_example(2, {}, keep_trace2); }
 
 }  // namespace zyr::test

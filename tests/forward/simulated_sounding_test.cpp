@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fixtures/geospace_fixtures.h"
@@ -75,6 +76,17 @@ Errors compare(const std::vector<Row>& rows, const std::function<double(double)>
     return e;
 }
 
+// The (frequency, range) pairs of the first "POINTS USED FOR INVERSION" block's X points.
+std::vector<std::pair<double, double>> points_used(const std::vector<std::string>& log) {
+    std::vector<std::pair<double, double>> pairs;
+    auto i = std::find(log.begin(), log.end(), "POINTS USED FOR INVERSION:");
+    while (i != log.end() && i->rfind("  FXSTART=", 0) != 0) ++i;
+    for (++i; i < log.end() && i->rfind("(", 0) == 0; ++i)
+        for (size_t at = 0; at + 17 <= i->size(); at += 17)
+            pairs.emplace_back(std::atof(i->substr(at + 1, 8).c_str()), std::atof(i->substr(at + 9, 7).c_str()));
+    return pairs;
+}
+
 enum class Shape { exponential, power_law, diffusive };
 
 struct SingleTraceCase {
@@ -87,6 +99,7 @@ struct SingleTraceCase {
     double fce_factor;  // measured over model gyrofrequency; 0: no "FCE ACTUAL" line
     double noise;       // range noise amplitude, RE
     double tol_fn, tol_r;
+    int points = 40;    // echoes of the trace; fewer than 30 are densified before the fit
 };
 
 void PrintTo(const SingleTraceCase& c, std::ostream* os) { *os << c.name; }
@@ -121,11 +134,23 @@ TEST_P(SingleTrace, RecoversTheProfile) {
     const double s_end = distance_of(fn2, c.ratio * c.ratio * c.fn0 * c.fn0, 0.0, line.length());
     ASSERT_LT(s_end, line.length() - 0.05);
     const double fx_sat = x_cutoff(fn2(0.0), m.fh(0.0));
-    const std::vector<double> f = echo_frequencies(fx_sat, x_cutoff(fn2(s_end), m.fh(s_end)), 40);
+    const std::vector<double> f = echo_frequencies(fx_sat, x_cutoff(fn2(s_end), m.fh(s_end)), c.points);
     const Trace t = simulate_trace(m, f, c.noise);
 
     const RunOutput run = run_sounding(c.name, obs, trace_file(sat, {t}, c.fce_factor > 0.0 ? std::atof(fce_text.c_str()) : -1.0));
     EXPECT_EQ(run.status, 0);
+    if (c.points < 30) {
+        // The densified trace follows the true virtual ranges. Below the second echo the first
+        // parabola cannot follow the range's onset at the cut-off: the method's own limit.
+        const std::vector<std::pair<double, double>> used = points_used(run.log);
+        ASSERT_GE(used.size(), size_t(2 * c.points - 1));
+        double worst = 0.0;
+        for (const auto& [fq, r] : used)
+            if (fq > t.f[1]) worst = std::max(worst, std::fabs(r - virtual_range(m, fq)));
+        std::printf("%-28s densified %3zu points, max |dR| %.5f RE above the second echo\n", c.name, used.size(),
+                    worst);
+        EXPECT_LT(worst, 0.01);
+    }
     const std::vector<Row> rows = profile_rows(run.out, 1);
     ASSERT_GT(rows.size(), 20u);
     EXPECT_EQ(rows.front().r, 0.0);
@@ -144,6 +169,12 @@ const SingleTraceCase kSingleTraceCases[] = {
     {"south_exponential_fce", -18.0, Shape::exponential, 90.0, 0.9, 4.0, 1.05, 0.0, 0.01, 0.01},
     {"north_diffusive_noise", 30.0, Shape::diffusive, 250.0, 12.0, 3.0, 0.0, 0.0005, 0.01, 0.01},
     {"north_wide_ratio", 20.0, Shape::exponential, 60.0, 0.9, 10.0, 0.0, 0.0, 0.03, 0.03},
+    // Short traces, densified before the fit.
+    {"short_exponential_25", 20.0, Shape::exponential, 100.0, 1.0, 3.0, 0.0, 0.0, 0.01, 0.01, 25},
+    {"short_exponential_11", 20.0, Shape::exponential, 110.0, 1.0, 4.0, 0.0, 0.0, 0.01, 0.01, 11},
+    {"short_diffusive_15", 35.0, Shape::diffusive, 250.0, 12.0, 4.0, 0.0, 0.0, 0.01, 0.01, 15},
+    {"short_power_law_8", -30.0, Shape::power_law, 200.0, 0.0, 2.0, 0.0, 0.0, 0.01, 0.01, 8},
+    {"short_power_law_29", -30.0, Shape::power_law, 300.0, 0.0, 2.5, 0.0, 0.0, 0.01, 0.01, 29},
 };
 
 INSTANTIATE_TEST_SUITE_P(Simulated, SingleTrace, ::testing::ValuesIn(kSingleTraceCases),
@@ -218,10 +249,10 @@ TEST(SimulatedTrace, PointAtItsNeighboursFrequencyIsLeftOut) {
             log.erase(std::find(log.begin(), log.end(), lines[0]));
             EXPECT_EQ(log, plain.log);
         } else {
-            // The added point stands in for point k, and the densified trace moves with it: the
-            // single-precision parabolas turn a shift of 1e-4 kHz into up to 2 % in fN. The
-            // profile stays as close to the truth as the plain one, to 0.1 % in fN.
-            EXPECT_LT(compare(rows, m.fn2, 0.0, line.length()).fn, plain_error + 1e-3);
+            // The added point stands in for point k, 1e-4 kHz from it on the true ranges: the
+            // densified trace hardly moves, and the profile stays as close to the truth as the
+            // plain one.
+            EXPECT_LT(compare(rows, m.fn2, 0.0, line.length()).fn, plain_error + 1e-5);
         }
     }
 }

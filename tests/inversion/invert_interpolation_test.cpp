@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/blocks_run.h"
+#include "common/fformat.h"
 #include "common/textfile.h"
 #include "inversion/invert.h"
 #include "support/test_support.h"
@@ -69,19 +70,32 @@ TEST(DataInterpolation, KeepsOwnPointsAndRoundsMidpoints) {
 }
 
 TEST(DataInterpolation, ParabolaInLogFrequencyIsReproduced) {
-    // Ranges that are exactly a parabola in ln f: every midpoint lies on it, to the rounding
-    // of the single-precision determinants (their terms are far larger than their sum).
+    // Ranges exactly on a parabola in ln f: every midpoint lies on it, to the rounding of its
+    // range to 0.001, however narrow the windows. Narrow windows at high frequencies are where a
+    // determinant of the ln f values themselves loses its digits.
+    auto parab = [](double x) { return 0.3 * x * x - 2.0 * x + 4.0; };
+    struct Case { const char* name; float f0, ratio; int n; };
+    const Case cases[] = {
+        {"wide windows", 50.0f, 1.4f, 5},
+        {"one per cent apart at 500 kHz", 500.0f, 1.01f, 8},
+        {"a tenth of a per cent apart at 800 kHz", 800.0f, 1.001f, 12},
+    };
     auto& sf = START_FREQ_BLOCK;
-    for (int i = 1; i <= kMaxPoints; ++i) sf.FREQ_W(i) = sf.RANGE_W(i) = 0.0f;
-    auto parab = [](float f) { const float x = std::log(f); return 0.3f * x * x - 2.0f * x + 4.0f; };
-    for (int i = 1; i <= 5; ++i) {
-        sf.FREQ_W(i) = 50.0f * float(i);
-        sf.RANGE_W(i) = parab(sf.FREQ_W(i));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 1; i <= kMaxPoints; ++i) sf.FREQ_W(i) = sf.RANGE_W(i) = 0.0f;
+        double x[16];
+        for (int i = 1; i <= c.n; ++i) {
+            sf.FREQ_W(i) = c.f0 * std::pow(c.ratio, float(i - 1));
+            x[i] = std::log(double(sf.FREQ_W(i)));
+            sf.RANGE_W(i) = float(parab(x[i]));
+        }
+        int32_t n = c.n;
+        DATA_INTERPOLATION(n);
+        ASSERT_EQ(n, 2 * c.n - 1);
+        for (int i = 1; i < c.n; ++i)
+            EXPECT_NEAR(sf.RANGE_W(2 * i), parab((x[i] + x[i + 1]) / 2.0), 0.0005 + 2e-6) << "midpoint " << i;
     }
-    int32_t n = 5;
-    DATA_INTERPOLATION(n);
-    ASSERT_EQ(n, 9);
-    for (int i = 2; i <= 8; i += 2) EXPECT_NEAR(sf.RANGE_W(i), parab(sf.FREQ_W(i)), 0.005f);
 }
 
 struct Point {
@@ -159,26 +173,61 @@ TEST(DataInterpolation, LeavesOutPointsNoParabolaPassesThrough) {
     }
 }
 
-TEST(DataInterpolation, MidpointWithoutParabolaIsLeftOut) {
-    // Four points 10 % apart: by the fourth doubling the windows are so narrow that some
-    // determinants round to zero in single precision. Those midpoints get no range; each is
-    // left out and logged, and the rest of the trace stays finite and in order.
+TEST(DataInterpolation, NarrowWindowsKeepEveryMidpoint) {
+    // Four points 10 % apart, doubled four times: the windows narrow to a fraction of a per cent
+    // in f, and every midpoint still has its parabola. A rising convex trace stays rising.
     auto& sf = START_FREQ_BLOCK;
     std::vector<Point> points;
     for (int i = 0; i < 4; ++i) points.push_back({100.0f * std::pow(1.1f, float(i)), 0.05f * float((i + 1) * (i + 1))});
-    for (int32_t expected : {7, 13, 25}) {
+    for (int32_t expected : {7, 13, 25, 49}) {
         const Densified d = densify(points);
         EXPECT_EQ(d.n, expected);
+        EXPECT_TRUE(d.log.empty()) << d.log.front();
         points.clear();
         for (int i = 0; i < d.n; ++i) points.push_back({d.f[size_t(i)], d.r[size_t(i)]});
     }
-    const Densified d = densify(points);
-    ASSERT_FALSE(d.log.empty());
-    EXPECT_EQ(d.n, 49 - int32_t(d.log.size()));
+    for (int i = 2; i <= 49; ++i) {
+        EXPECT_GT(sf.FREQ_W(i), sf.FREQ_W(i - 1)) << i;
+        EXPECT_GT(sf.RANGE_W(i), sf.RANGE_W(i - 1)) << i;
+    }
+}
+
+TEST(DataInterpolation, MidpointWithoutParabolaIsLeftOut) {
+    // Ranges beyond what the rounding to 0.001 can hold give their midpoints no range: each is
+    // left out and logged, and the trace's own points stay, in order.
+    const Densified d = densify({{100.0f, 0.5f}, {110.0f, 1.0e9f}, {121.0f, 0.7f}, {133.0f, 0.8f}});
+    EXPECT_EQ(d.n, 4);
+    ASSERT_EQ(d.log.size(), 3u);
     for (const std::string& line : d.log)
         EXPECT_EQ(line.substr(38), "   NO PARABOLA THROUGH ITS NEIGHBOURS") << line;
-    for (int i = 1; i <= d.n; ++i) EXPECT_TRUE(std::isfinite(sf.RANGE_W(i))) << i;
-    for (int i = 2; i <= d.n; ++i) EXPECT_GT(sf.FREQ_W(i), sf.FREQ_W(i - 1)) << i;
+    EXPECT_EQ(std::vector<float>(d.f.begin(), d.f.begin() + 4), (std::vector<float>{100.0f, 110.0f, 121.0f, 133.0f}));
+}
+
+TEST(DataInterpolation, PointsOneStepApartAreKeptAndEqualOnesLeftOut) {
+    // Frequencies as a file gives them, on its 0.001 kHz step: neighbours one step apart are two
+    // frequencies whatever their float rounding, and a repeated value is one.
+    struct Case { const char* first; const char* second; bool kept; };
+    const Case cases[] = {
+        {"  111.001", "  111.002", true},  {"  139.396", "  139.397", true}, {"  299.998", "  299.999", true},
+        {"  111.001", "  111.001", false}, {" 1999.999", " 2000.000", true}, {"  150.0001", "  150.0003", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " /" + c.second);
+        float f1 = 0.0f, f2 = 0.0f;
+        ASSERT_EQ(read_fields(c.first, "(F10.4)", f1), 0);
+        ASSERT_EQ(read_fields(c.second, "(F10.4)", f2), 0);
+        const Densified d = densify({{f1 * 0.8f, 0.4f}, {f1, 0.5f}, {f2, 0.5001f}, {f2 * 1.25f, 0.7f}});
+        EXPECT_EQ(d.n, c.kept ? 7 : 5);
+        EXPECT_EQ(d.log.size(), c.kept ? 0u : 1u);
+    }
+    // Pairs one step apart across 111 to 300 kHz, every 37th.
+    int lost = 0;
+    for (int k = 111000; k < 300000; k += 37) {
+        const float f1 = float(k) / 1000.0f, f2 = float(k + 1) / 1000.0f;
+        const Densified d = densify({{100.0f, 0.4f}, {f1, 0.5f}, {f2, 0.5001f}, {400.0f, 0.7f}});
+        lost += d.n != 7;
+    }
+    EXPECT_EQ(lost, 0);
 }
 
 }  // namespace

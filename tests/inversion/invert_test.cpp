@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -107,6 +108,22 @@ TEST_F(Invert, FailureCodes) {
     EXPECT_EQ(RUN_CONTROL_BLOCK.INVERSION_ERR, kErrNoPoints);
     EXPECT_NE(log_text().find("POINT LEFT OUT"), std::string::npos);
 
+    // Three points a few Hz apart: densifying ends on repeats of a handful of frequencies,
+    // too few to determine ten coefficients.
+    SetUp();
+    const float close[] = {120.002f, 120.004f, 120.006f};
+    for (int i = 1; i <= 3; ++i) {
+        sf.FREQ_W(i) = close[i - 1];
+        sf.RANGE_X(i) = 0.4f + 0.1f * float(i);
+    }
+    INVERT();
+    EXPECT_EQ(RUN_CONTROL_BLOCK.INVERSION_ERR, kErrNoPoints);
+    {
+        const std::string log = log_text();
+        EXPECT_NE(log.find("TOO FEW POINTS TO FIT:   5 DISTINCT FREQUENCIES, NEEDED 10"), std::string::npos) << log;
+        EXPECT_EQ(log.find("POINTS USED FOR INVERSION:"), std::string::npos);
+    }
+
     // The last X frequency at the start's cut-off (the trace runs down to it): FEND = FSTART.
     SetUp();
     for (int i = 1; i <= 10; ++i) {
@@ -116,6 +133,30 @@ TEST_F(Invert, FailureCodes) {
     INVERT();
     EXPECT_EQ(RUN_CONTROL_BLOCK.INVERSION_ERR, kErrStartAboveEnd);
     EXPECT_NE(log_text().find(" FSTART>=FEND:"), std::string::npos);
+}
+
+TEST_F(Invert, EarlyEndBehindTheSatelliteFails) {
+    // Ranges that rise, fall to nearly nothing and rise again: every fit turns, down to two
+    // coefficients, and that profile runs behind the satellite. It is no profile to write.
+    auto& sf = START_FREQ_BLOCK;
+    load_trace(16, 196.0f);
+    for (int i = 1; i <= 16; ++i) {
+        const float u = float(i - 1) / 15.0f;
+        sf.RANGE_X(i) = std::fabs(0.06f + 0.33f * u - 1.38f * u * u) + 0.01f;
+    }
+    INVERT();
+    EXPECT_EQ(RUN_CONTROL_BLOCK.INVERSION_ERR, kErrNoMonotonicFit);
+    const auto& pm = PROFILE_MODEL_BLOCK;
+    EXPECT_EQ(pm.NCOEF, 2);
+    float lowest = 0.0f;
+    for (int k = 1; k <= 1000; ++k) {
+        const float fn = pm.FSTART + (pm.FEND - pm.FSTART) * float(k) / 1000.0f;
+        lowest = std::min(lowest, profile_series(pm.NCOEF, pm.FSTART, pm.FEND, pm.RM, pm.A, fn));
+    }
+    EXPECT_LT(lowest, -0.001f);
+    const std::string log = log_text();
+    EXPECT_NE(log.find("PROFILE TURNS BACK BEHIND THE SATELLITE: NO MONOTONIC FIT"), std::string::npos);
+    EXPECT_EQ(log.find("--------- PROFILE PARAMETERS ----------"), std::string::npos);
 }
 
 TEST_F(Invert, EndShrinkThatCannotEndFailsWith19) {

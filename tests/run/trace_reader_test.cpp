@@ -268,18 +268,65 @@ TEST(TraceReader, CrLfLinesReadAsLf) {
     EXPECT_EQ(RC.FCE_ACTUAL, 12.5f);
 }
 
-TEST(TraceReader, MoreThan512PointsKeepsTheFirst512) {
+// Runs the reader with the run log open; returns the run-log lines it wrote.
+Lines read_logged(const Lines& lines) {
+    static const std::string log = test::make_temp_dir("trace_reader_log") + "/log";
+    EXPECT_TRUE(run_log().open(log, TextFile::Mode::Replace));
+    read_lines_of(lines);
+    run_log().close();
+    return test::read_lines(log);
+}
+
+TEST(TraceReader, MoreThan512PointsKeepsTheFirst512AndCountsTheRest) {
+    // The long trace is first in the file; a second trace of smaller ranges takes its place
+    // as trace 1, and the log line names the long one by its number after the ordering.
+    struct Case { double r2; int long_trace; };
+    for (const Case c : {Case{0.2, 1}, Case{0.01, 2}}) {
+        SCOPED_TRACE(c.long_trace);
+        Lines body;
+        for (int i = 1; i <= 600; ++i) body.push_back(pt(i, 0.001 * i));
+        body = cat(body, {"*", pt(50, c.r2), "*", "* SESSION END"});
+        const Lines log = read_logged(cat(header(), body));
+        EXPECT_EQ(RC.TRACE_READ_STATUS, 0);
+        EXPECT_EQ(TB.NPTS(c.long_trace), kMaxPoints);
+        EXPECT_EQ(TB.FREQ(c.long_trace, kMaxPoints), float(kMaxPoints));
+        // The other trace is still read.
+        EXPECT_EQ(TB.NPTS(3 - c.long_trace), 1);
+        EXPECT_EQ(TB.FREQ(3 - c.long_trace, 1), 50.0f);
+        EXPECT_EQ(log, Lines{"TRACE #" + std::to_string(c.long_trace) + ": 88 POINTS AFTER THE 512TH LEFT OUT"});
+    }
+    // Every point line is echoed.
     Lines body;
     for (int i = 1; i <= 600; ++i) body.push_back(pt(i, 0.001 * i));
-    body = cat(body, {"*", pt(50, 0.2), "*", "* SESSION END"});
-    const Lines out = read_lines_of(cat(header(), body));
-    EXPECT_EQ(RC.TRACE_READ_STATUS, 0);
-    EXPECT_EQ(TB.NPTS(1), kMaxPoints);
-    EXPECT_EQ(TB.FREQ(1, kMaxPoints), float(kMaxPoints));
-    // The second trace is still read, and every point line is echoed.
-    EXPECT_EQ(TB.NPTS(2), 1);
-    EXPECT_EQ(TB.FREQ(2, 1), 50.0f);
-    EXPECT_EQ(out.size(), 23u + 600u + 3u);
+    EXPECT_EQ(read_lines_of(cat(cat(header(), body), {"*", "* TRACES END", "* SESSION END"})).size(), 23u + 600u + 2u);
+}
+
+TEST(TraceReader, ATraceWhosePointsAreAllLeftOutStaysATrace) {
+    // It keeps its number with no points, and the next trace never takes its place.
+    const Lines none = {" 110.000     1E99", "     1E99    1.100"};
+    const Lines two = {pt(100, 1.0), pt(120, 1.3)};
+    struct Case { const char* name; Lines body; int traces; int npts1; int npts2; };
+    const Case cases[] = {
+        {"first left out", cat(cat(none, {"* END OF TRACE 1"}), cat(two, {"* END OF TRACE 2"})), 2, 0, 2},
+        {"second left out", cat(cat(two, {"* END OF TRACE 1"}), cat(none, {"* END OF TRACE 2"})), 2, 2, 0},
+        {"only trace left out", cat(none, {"* END OF TRACE 1", "* TRACES END"}), 1, 0, 0},
+        // A trace followed directly by the end of the traces is not counted, points or none.
+        {"left out, then the end", cat(none, {"* TRACES END"}), 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        read_lines_of(cat(cat(header(), c.body), {"* SESSION END"}));
+        EXPECT_EQ(RC.TRACE_READ_STATUS, 0);
+        EXPECT_EQ(TB.ITRACE, c.traces);
+        EXPECT_EQ(TB.NPTS(1), c.npts1);
+        EXPECT_EQ(TB.NPTS(2), c.npts2);
+        if (c.npts1 > 0) {
+            EXPECT_EQ(TB.FREQ(1, 1), 100.0f);
+        }
+        if (c.npts2 > 0) {
+            EXPECT_EQ(TB.FREQ(2, 1), 100.0f);
+        }
+    }
 }
 
 TEST(TraceReader, NonFinitePointsAreEchoedButNotKept) {
