@@ -238,6 +238,9 @@ static FileOutcome process_input_file(TextFile& input, int32_t& EXIT_CODE) {
     if (tb.NTRACE == 0) {
         log.writef("(A)", "NO TRACE DATA FOUND.");
         output.close_delete();
+        // Nothing of the file was inverted, yet nothing is recorded: the status cannot tell it.
+        error_line("ZYR_NH: no trace found in the input file " + RUN_CONTROL_BLOCK.INPUT_FILE.fs_name() +
+                   "; nothing is inverted");
         return FileOutcome::NextFile;
     }
     // The time is settled before the file is counted: a header that contradicts itself is the

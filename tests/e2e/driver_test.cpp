@@ -83,6 +83,8 @@ TEST(Driver, NoTraceDeletesTheOutput) {
     test::write_file(dir + "/INPUT.RSI", sounding({"  100.000    1.000", "* TRACES END", "* SESSION END"}));
     const auto r = test::run_program(dir, {});
     EXPECT_EQ(r.status, 0);
+    // The status is that of a good file, so a line on standard error names it.
+    EXPECT_EQ(r.err, "ZYR_NH: no trace found in the input file INPUT.RSI; nothing is inverted\n");
     EXPECT_EQ(test::read_lines(dir + "/ZYR_INVERSION.LOG"),
               (Lines{kIdebug, " INPUT FILE=INPUT.RSI", "NO TRACE DATA FOUND."}));
     EXPECT_FALSE(test::exists(dir + "/INPUT.RSI.OUT"));
@@ -167,7 +169,8 @@ TEST(Driver, AFolderInPlaceOfAnInputFileIsSkipped) {
     test::write_file(dir + "/FILELIST.TMP", "a.rsi\nd\nb.rsi\n");
     const auto r = test::run_program(dir, {"sub/*"});
     EXPECT_EQ(r.status, 0);  // the read error of the last file records 30, the last code
-    EXPECT_EQ(r.err, "ZYR_NH: cannot open the input file sub/d: not a regular file\n"
+    EXPECT_EQ(r.err, "ZYR_NH: no trace found in the input file sub/a.rsi; nothing is inverted\n"
+                     "ZYR_NH: cannot open the input file sub/d: not a regular file\n"
                      "ZYR_NH: cannot read the input file sub/b.rsi: it ends before the end of its traces (error code 100)\n");
     EXPECT_EQ(test::read_lines(dir + "/ZYR_INVERSION.LOG"),
               (Lines{kIdebug, " INPUT FILE=  sub/a.rsi", "NO TRACE DATA FOUND.", kIdebug, " INPUT FILE=  sub/d",
@@ -239,8 +242,8 @@ TEST(Driver, DayOfYearDisagreeingWithTheDateIsTheFilesReadError) {
 }
 
 TEST(Driver, BlankLinesOfTheFileListAreSkipped) {
-    // Blank lines name no file: the run is that of the list without them, with nothing on
-    // standard error, whether the list's folder is the current one or another.
+    // Blank lines name no file: the run is that of the list without them, with no line on
+    // standard error of its own, whether the list's folder is the current one or another.
     const std::string no_trace = sounding({"  100.000    1.000", "* TRACES END", "* SESSION END"});
     // The first list has no blank line.
     const char* lists[] = {"a.rsi\nb.rsi\n", "\na.rsi\nb.rsi\n", "a.rsi\n    \nb.rsi\n", "a.rsi\r\n\r\nb.rsi\r\n\r\n",
@@ -255,7 +258,8 @@ TEST(Driver, BlankLinesOfTheFileListAreSkipped) {
             test::write_file(dir + "/FILELIST.TMP", list);
             const auto r = test::run_program(dir, {folder + "*"});
             EXPECT_EQ(r.status, 0);
-            EXPECT_EQ(r.err, "");
+            EXPECT_EQ(r.err, "ZYR_NH: no trace found in the input file " + folder + "a.rsi; nothing is inverted\n"
+                             "ZYR_NH: no trace found in the input file " + folder + "b.rsi; nothing is inverted\n");
             const std::string log = test::read_file(dir + "/ZYR_INVERSION.LOG");
             if (expected_log.empty()) expected_log = log;
             EXPECT_EQ(log, expected_log);
