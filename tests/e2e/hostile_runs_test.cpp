@@ -59,17 +59,12 @@ Files files_in(const std::string& dir) {
     return files;
 }
 
-struct TimedRun {
-    test::RunResult r;
-    double seconds = 0;
-};
-
-TimedRun timed_run(const std::string& dir, const std::vector<std::string>& args) {
+// A run of the program that must end by itself: one past the hang limit has hung.
+test::RunResult run_to_the_end(const std::string& dir, const std::vector<std::string>& args) {
     const auto t0 = std::chrono::steady_clock::now();
-    TimedRun t;
-    t.r = test::run_program(dir, args);
-    t.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    return t;
+    test::RunResult r = test::run_program(dir, args);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), test::kHangSeconds);
+    return r;
 }
 
 enum class Special { Fifo, Folder, Device, Socket };
@@ -110,10 +105,9 @@ TEST(HostileFiles, SpecialFilesAreNeverOpenedAndNothingBlocks) {
             const std::string dir = test::make_temp_dir("e2e_special_in");
             const int fd = make_special(dir + "/S.RSI", kind);
             ASSERT_GE(fd, 0);
-            const TimedRun t = timed_run(dir, example_args("S.RSI"));
-            EXPECT_LT(t.seconds, test::kHangSeconds);
-            EXPECT_EQ(t.r.status, 1);
-            EXPECT_EQ(t.r.err, "ZYR_NH: cannot open the input file S.RSI: not a regular file\n1\n");
+            const test::RunResult r = run_to_the_end(dir, example_args("S.RSI"));
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.err, "ZYR_NH: cannot open the input file S.RSI: not a regular file\n1\n");
             const Lines log = test::read_lines(dir + "/ZYR_INVERSION.LOG");
             ASSERT_FALSE(log.empty());
             EXPECT_EQ(log.back(), "INPUT FILE CANNOT BE OPENED: S.RSI - not a regular file");
@@ -127,10 +121,9 @@ TEST(HostileFiles, SpecialFilesAreNeverOpenedAndNothingBlocks) {
             ASSERT_GE(fd, 0);
             test::write_file(dir + "/G.RSI", example());
             test::write_file(dir + "/FILELIST.TMP", "S.RSI\nG.RSI\n");
-            const TimedRun t = timed_run(dir, example_args("*"));
-            EXPECT_LT(t.seconds, test::kHangSeconds);
-            EXPECT_EQ(t.r.status, 1);
-            EXPECT_TRUE(contains(t.r.err, "cannot open the input file S.RSI: not a regular file"));
+            const test::RunResult r = run_to_the_end(dir, example_args("*"));
+            EXPECT_EQ(r.status, 1);
+            EXPECT_TRUE(contains(r.err, "cannot open the input file S.RSI: not a regular file"));
             EXPECT_EQ(test::read_lines(dir + "/ZYR_INVERSION.LOG").back(), "INVERSION COMPLTED FOR ALL TRACES");
             EXPECT_TRUE(test::exists(dir + "/G.RSI.PRO"));
             if (fd > 0) ::close(fd);
@@ -140,10 +133,9 @@ TEST(HostileFiles, SpecialFilesAreNeverOpenedAndNothingBlocks) {
             const std::string dir = test::make_temp_dir("e2e_special_list_file");
             const int fd = make_special(dir + "/FILELIST.TMP", kind);
             ASSERT_GE(fd, 0);
-            const TimedRun t = timed_run(dir, example_args("*"));
-            EXPECT_LT(t.seconds, test::kHangSeconds);
-            EXPECT_EQ(t.r.status, 1);
-            EXPECT_TRUE(contains(t.r.err, "FILELIST.TMP"));
+            const test::RunResult r = run_to_the_end(dir, example_args("*"));
+            EXPECT_EQ(r.status, 1);
+            EXPECT_TRUE(contains(r.err, "FILELIST.TMP"));
             if (fd > 0) ::close(fd);
         }
     }
