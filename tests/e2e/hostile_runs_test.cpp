@@ -320,8 +320,10 @@ TEST(Batch, AFailedFileDoesNotEndTheList) {
 
 // Starts the program in dir without waiting; its standard error goes to err_file. With
 // as_user, a run started by root runs as an ordinary user, whom folder permissions bind.
+// Starts the program (or bin, a copy of it) in dir; as_user runs it as an ordinary user when
+// started by root.
 pid_t start_program(const std::string& dir, const std::vector<std::string>& args, const std::string& err_file,
-                    bool as_user = false) {
+                    bool as_user = false, const std::string& bin = ZYR_NH_BINARY) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         if (::chdir(dir.c_str()) != 0) ::_exit(127);
@@ -329,8 +331,7 @@ pid_t start_program(const std::string& dir, const std::vector<std::string>& args
         if (as_user && ::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
             ::_exit(126);
         std::vector<char*> argv;
-        std::string bin = ZYR_NH_BINARY;
-        argv.push_back(bin.data());
+        argv.push_back(const_cast<char*>(bin.c_str()));
         std::vector<std::string> a = args;
         for (auto& s : a) argv.push_back(s.data());
         argv.push_back(nullptr);
@@ -445,8 +446,13 @@ TEST(TwoRuns, AFolderThatCannotBeLockedIsRefused) {
     ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
     test::write_file(dir + "/EXAMPLE.RSI", example());
     ASSERT_EQ(::chmod((dir + "/EXAMPLE.RSI").c_str(), 0644), 0);
+    // The build folder may be closed to that user (a clone in a private folder): the run is of
+    // a copy of the program beside the folder.
+    const std::string bin = top + "/ZYR_NH";
+    fs::copy_file(ZYR_NH_BINARY, bin);
+    ASSERT_EQ(::chmod(bin.c_str(), 0755), 0);
     ASSERT_EQ(::chmod(dir.c_str(), 0333), 0);
-    const int status = wait_status(start_program(dir, example_args("EXAMPLE.RSI"), top + "/err", true));
+    const int status = wait_status(start_program(dir, example_args("EXAMPLE.RSI"), top + "/err", true, bin));
     ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
     if (status == 126) GTEST_SKIP() << "no ordinary user to run as";
     EXPECT_EQ(status, 1);
