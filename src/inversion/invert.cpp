@@ -43,6 +43,12 @@ float FV_TEST = 0.0f;
 constexpr float kSameFrequency = 0.0005f;
 // Largest frequency or range whose thousandths the rounding of densified points can hold.
 constexpr float kMaxThousandths = 2.0e6f;
+// The fit lowers its coefficients as a turning profile asks, down to two: a trace with fewer
+// distinct frequencies than that leaves even the smallest fit undetermined.
+constexpr int kFewestCoefficients = 2;
+// A written profile runs one way in distance; a fall smaller than the rows' rounding is float
+// noise (a profile that starts flat dips by a few millionths of an Earth radius).
+constexpr float kTurnBackMargin = 0.0005f;
 
 constexpr int kMaxIterations = 50;
 // Bounds on loops that bad data could otherwise keep going for ever.
@@ -58,6 +64,7 @@ const std::string kText16 =
 const std::string kText18 =
     "INVERSION FAILED! PASUED IN MOD2: \"SUBROUTINE INVERT\". DOUBLE CLICK RIGHT MOUSE BUTTON TO START OVER.";
 const std::string kTextNoPoints = "INVERSION FAILED! NO POINTS OF THE TRACE MODE TO FIT.";
+const std::string kTextTooFew = "INVERSION FAILED! TOO FEW DISTINCT FREQUENCIES OF THE TRACE MODE TO FIT.";
 const std::string kText19 =
     "INVERSION FAILED! PASUED IN MOD2: \"FXEND<TFHEND\". DOUBLE CLICK RIGHT MOUSE BUTTON TO START OVER.";
 
@@ -482,27 +489,44 @@ int distinct_selected_frequencies() {
     float f[kMaxFitPoints];
     for (int i = 0; i < n; ++i) f[i] = pm.FQ(i + 1);
     std::sort(f, f + n);
-    int distinct = n > 0 ? 1 : 0;
-    for (int i = 1; i < n; ++i)
-        if (f[i] - f[i - 1] >= kSameFrequency) ++distinct;
+    // Measured from the last frequency counted, not from the neighbour: a run of values each
+    // a little above the one before is still one frequency.
+    int distinct = 0;
+    float counted = 0.0f;
+    for (int i = 0; i < n; ++i) {
+        if (distinct > 0 && f[i] - counted < kSameFrequency) continue;
+        ++distinct;
+        counted = f[i];
+    }
     return distinct;
 }
 
-// The early end keeps a profile that still turns on its band. It is written only while no
-// distance on the band lies behind the satellite by more than the rows' rounding (a profile
-// that starts flat may dip by float noise alone).
-constexpr float kBehindSatellite = -0.0005f;
-bool early_end_accepted() {
+// A profile is written only while its distance runs one way across the band: one that rises
+// and falls again would give fN two values at one distance. An accepted fit has no turning
+// point; the early end keeps one that still turns, so its profile is sampled across the band
+// (in ln fN, as the series is a polynomial in it).
+bool profile_runs_one_way() {
     const auto& pm = PROFILE_MODEL_BLOCK;
-    if (!(pm.FSTART > 0.0f)) return true;  // no band in ln fN to sample; the writer skips it
+    if (!(pm.FSTART > 0.0f) || !(pm.FEND > pm.FSTART)) return true;  // no band to sample
     constexpr int kSamples = 1000;
+    float highest = profile_series(pm.NCOEF, pm.FSTART, pm.FEND, pm.RM, pm.A, pm.FSTART);
+    float highest_fn = pm.FSTART;
     for (int i = 1; i <= kSamples; ++i) {
         const float fn = pm.FSTART * std::pow(pm.FEND / pm.FSTART, float(i) / float(kSamples));
-        if (!(profile_series(pm.NCOEF, pm.FSTART, pm.FEND, pm.RM, pm.A, fn) >= kBehindSatellite)) {
-            run_log().write("PROFILE TURNS BACK BEHIND THE SATELLITE: NO MONOTONIC FIT");
-            RUN_CONTROL_BLOCK.INVERSION_ERR = kErrNoMonotonicFit;
-            return false;
+        const float r = profile_series(pm.NCOEF, pm.FSTART, pm.FEND, pm.RM, pm.A, fn);
+        if (r > highest) {
+            highest = r;
+            highest_fn = fn;
         }
+        if (r >= highest - kTurnBackMargin && r >= -kTurnBackMargin) continue;
+        auto& log = run_log();
+        if (r < -kTurnBackMargin)
+            log.write("PROFILE TURNS BACK BEHIND THE SATELLITE: NO MONOTONIC FIT");
+        else
+            log.write("PROFILE TURNS BACK: NO MONOTONIC FIT");
+        log.writef("(A,F10.3,A,F9.4,A,F10.3,A,F9.4)", " R AT FN=", highest_fn, ":", highest, ", AT FN=", fn, ":", r);
+        RUN_CONTROL_BLOCK.INVERSION_ERR = kErrNoMonotonicFit;
+        return false;
     }
     return true;
 }
@@ -572,11 +596,13 @@ void INVERT() {
     NCOEF_START = pm.NCOEF;
     for (int i = 1; i <= kMaxFitPoints; ++i) pm.PCO_V(i) = pm.PCX_V(i) = pm.PCZ_V(i) = 0.0f;
     const int distinct = distinct_selected_frequencies();
-    if (distinct < pm.NCOEF) {
-        // Fewer frequencies than coefficients leave the fit undetermined: whatever it returned
-        // would be no profile of this trace.
-        run_log().writef("(A,I4,A,I3)", "TOO FEW POINTS TO FIT:", distinct, " DISTINCT FREQUENCIES, NEEDED", pm.NCOEF);
-        fail_with_report(kErrNoPoints, kTextNoPoints);
+    const int needed = std::min(kFewestCoefficients, int(pm.NCOEF));
+    if (distinct < needed) {
+        // Not even the smallest fit is determined: whatever it returned would be no profile of
+        // this trace. The points block shows what was counted.
+        log_points_block();
+        run_log().writef("(A,I4,A,I3)", "TOO FEW POINTS TO FIT:", distinct, " DISTINCT FREQUENCIES, NEEDED", needed);
+        fail_with_report(kErrNoPoints, kTextTooFew);
         return;
     }
 
@@ -585,7 +611,7 @@ void INVERT() {
         const Fit fit = iterate();
         if (fit == Fit::Failed) return;
         if (fit == Fit::EarlyEnd) {
-            if (!early_end_accepted()) return;
+            if (!profile_runs_one_way()) return;
             end_hooks();
             return;
         }
@@ -599,7 +625,7 @@ void INVERT() {
             const Fit fit = iterate();
             if (fit == Fit::Failed) return;
             if (fit == Fit::EarlyEnd) {
-                if (!early_end_accepted()) return;
+                if (!profile_runs_one_way()) return;
                 end_hooks();
                 return;
             }
@@ -654,10 +680,26 @@ void DATA_INTERPOLATION(int32_t& N) {
     };
     auto thousandths = [](float v) { return float(nint(v * 1000.0f)) / 1000.0f; };
     // A midpoint whose parabola failed (a step in ln f that rounds to zero, or ranges whose
-    // differences overflow) has no range and is left out.
-    auto append_midpoint = [&](float f, float r) {
-        if (std::fabs(r) < kMaxThousandths) append(thousandths(f), thousandths(r));
-        else log_point_left_out(thousandths(f), "   NO PARABOLA THROUGH ITS NEIGHBOURS");
+    // differences overflow) has no range and is left out. So is one far outside the ranges
+    // its parabolas went through (first to last point of their windows): two points a few Hz
+    // apart bend a parabola so sharply that it shoots off between them, and the fit would
+    // take its value as a measured range.
+    auto append_midpoint = [&](float f, float r, int first, int last) {
+        if (!(std::fabs(r) < kMaxThousandths)) {
+            log_point_left_out(thousandths(f), "   NO PARABOLA THROUGH ITS NEIGHBOURS");
+            return;
+        }
+        float lo = ri[first], hi = ri[first];
+        for (int j = first + 1; j <= last; ++j) {
+            lo = std::min(lo, ri[j]);
+            hi = std::max(hi, ri[j]);
+        }
+        const float spread = hi - lo;
+        if (r < lo - spread || r > hi + spread) {
+            log_point_left_out(thousandths(f), "   RANGE FAR FROM ITS NEIGHBOURS");
+            return;
+        }
+        append(thousandths(f), thousandths(r));
     };
     if (n < 3) {
         // Too few points left for a parabola: the trace stays as it is.
@@ -677,11 +719,11 @@ void DATA_INTERPOLATION(int32_t& N) {
         const float ym2 = (y2 + y3) / 2.0f - d * h2 * h2 / 4.0f;
         append(fi[i - 1], ri[i - 1]);
         const float r = i == 1 ? ym1 : (prev + ym1) / 2.0f;
-        append_midpoint(std::exp(xm1), r);
+        append_midpoint(std::exp(xm1), r, i == 1 ? i - 1 : i - 2, i + 1);
         prev = ym2;
         if (i == n - 2) {
             append(fi[i], ri[i]);
-            append_midpoint(std::exp(xm2), ym2);
+            append_midpoint(std::exp(xm2), ym2, i - 1, i + 1);
             append(fi[i + 1], ri[i + 1]);
         }
     }

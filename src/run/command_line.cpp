@@ -15,6 +15,11 @@ static void read_number_argument(const FText<256>& arg, T& value) {
     (void)read_free(arg.view(), value);
 }
 
+// The gyrofrequency argument as read, kept apart from FH_SAT, which each input file sets anew.
+static float g_fh_sat_argument = 0.0f;
+
+float gyrofrequency_argument() { return g_fh_sat_argument; }
+
 // Reads the argument count and arguments; sets INPUT_FILE, FIELD_MODEL, PROCESS_MODE,
 // DUCT_MODE, FH_SAT, FX_SAT, NCOEF_MAX, GEOSPACE_DIR (or the defaults), BATCH_MODE, PLOT_OPTION.
 void DATA_SPECIFY(int32_t& /*status*/) {
@@ -34,6 +39,7 @@ void DATA_SPECIFY(int32_t& /*status*/) {
         rc.NCOEF_MAX = 10;
         rf.GEOSPACE_DIR.fill(' ');
         rf.GEOSPACE_DIR(1) = '\0';
+        g_fh_sat_argument = rc.FH_SAT;
         return;
     }
     FText<256> arg;
@@ -51,6 +57,7 @@ void DATA_SPECIFY(int32_t& /*status*/) {
         default: break;  // ignored
         }
     }
+    g_fh_sat_argument = rc.FH_SAT;
 }
 
 bool help_requested() {

@@ -223,7 +223,9 @@ static FileOutcome process_input_file(TextFile& input, int32_t& EXIT_CODE) {
     }
 
     READ_TRACEDATA(input, output);
-    if (rc.FCE_ACTUAL > 0.0f) rc.FH_SAT = rc.FCE_ACTUAL;
+    // Each file's gyrofrequency is its own: the measured one, else the argument's, else (once
+    // the field is known) the model's. Nothing is kept from the file before.
+    rc.FH_SAT = rc.FCE_ACTUAL > 0.0f ? rc.FCE_ACTUAL : gyrofrequency_argument();
     input.close();
 
     if (rc.TRACE_READ_STATUS != 0) {
@@ -300,7 +302,9 @@ static FileOutcome process_input_file(TextFile& input, int32_t& EXIT_CODE) {
     log_satellite_block();
 
     GET_FIELD_SATELLITE();
-    if (rc.FCE_ACTUAL < 0.0f) rc.FH_SAT = rc.FCE_MODEL_SAT;
+    // "FCE ACTUAL" of exactly 0 asks for the argument's value; without a positive one, and for
+    // a file without the line, the model's value at the satellite serves.
+    if (!(rc.FCE_ACTUAL > 0.0f) && !(rc.FCE_ACTUAL == 0.0f && rc.FH_SAT > 0.0f)) rc.FH_SAT = rc.FCE_MODEL_SAT;
     rc.NCOEF_MAX = 10;
     rc.FCE_SCALE = rc.FH_SAT / rc.FCE_MODEL_SAT;
     rc.PROCESS_MODE = 5;

@@ -126,6 +126,7 @@ TEST(GeospaceRun, MissingDataEndsTheRunWithItsStatus) {
         std::string remove;  // file or folder under the data folder
         int status;
         std::string error;  // the second "ERROR: " line, if any
+        int found_status = kExampleStatus;  // the run's status when the data are found
     };
     const std::string obs = "2005 03 15  074  12 34 56 789";
     const Case cases[] = {
@@ -135,8 +136,9 @@ TEST(GeospaceRun, MissingDataEndsTheRunWithItsStatus) {
          "ERROR: FAIL TO OPEN CDF FILE FOR IMF DATA. NO SUCH FILE OR FILE CORRUPTED"},
         {"no solar-wind file", obs, 2005, 3, 15, false, "2005-03/ac_h0_swe_20050315_v01.cdf", 2,
          "ERROR: FAIL TO OPEN CDF FILE FOR SWE DATA. NO SUCH FILE OR FILE CORRUPTED"},
+        // At this hour the second trace's fit ends early on a profile that turns back.
         {"00:30 on the first, previous day in February", "2005 03 01  060  00 30 00 000", 2005, 3, 1, true, "", 0,
-         ""},
+         "", 41},
         {"00:30 on the first without the previous day", "2005 03 01  060  00 30 00 000", 2005, 3, 1, true,
          "2005-02/ac_h0_swe_20050228_v01.cdf", 2,
          "ERROR: FAIL TO OPEN CDF FILE FOR SWE DATA. NO SUCH FILE OR FILE CORRUPTED"},
@@ -147,7 +149,7 @@ TEST(GeospaceRun, MissingDataEndsTheRunWithItsStatus) {
         ASSERT_TRUE(test::make_geospace_day(root, c.y, c.m, c.d, 64, c.previous_day));
         if (!c.remove.empty()) fs::remove(root + "/" + c.remove);
         const auto r = test::run_program(dir, {"EXAMPLE.RSI", "T01", "5", "1", "0", "0", "10", root});
-        const int status = c.status ? c.status : kExampleStatus;
+        const int status = c.status ? c.status : c.found_status;
         EXPECT_EQ(r.status, status) << c.what;
         EXPECT_EQ(r.err, status ? std::to_string(status) + "\n" : "") << c.what;
         const Lines log = test::read_lines(dir + "/ZYR_INVERSION.LOG");

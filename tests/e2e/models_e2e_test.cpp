@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -12,6 +14,8 @@
 
 namespace zyr {
 namespace {
+
+namespace fs = std::filesystem;
 
 const std::string kExamples = std::string(ZYR_SOURCE_DIR) + "/examples";
 
@@ -66,22 +70,46 @@ TEST(ModelRuns, FailedInversionsSetTheStatusOfTheLastFailedTrace) {
     }
 }
 
-TEST(ModelRuns, TracesWithoutEnoughPointsFailAndWriteNoRows) {
-    // A first trace whose every point is left out stays trace 1 and fails; the second is never
-    // inverted in its place, and fails as a second trace without the first's profile. A trace
-    // densified from three points a few Hz apart keeps too few frequencies to fit.
+// The example's trace-1 point lines, as the file gives them.
+std::vector<std::string> example_trace1_points() {
+    std::vector<std::string> points;
+    int records = 0;
+    for (const auto& line : test::read_lines(kExamples + "/EXAMPLE.RSI")) {
+        if (line.rfind("*", 0) == 0) {
+            if (records == 23) break;
+            continue;
+        }
+        if (records < 23) ++records;
+        else points.push_back(line);
+    }
+    return points;
+}
+
+// A point line of the example's layout.
+std::string point_line(double f, double r) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%9.4f%9.6f", f, r);
+    return text;
+}
+
+TEST(ModelRuns, TracesWithoutAFitFailAndWriteNoRows) {
+    // A first trace whose every point is left out stays trace 1 and fails, after its (empty)
+    // points block; the second is never inverted in its place, and fails as a second trace
+    // without the first's profile. A trace densified from three points a few Hz apart is fit,
+    // but even two coefficients give a profile that runs behind the satellite.
     struct Case {
         const char* name;
         std::vector<std::string> points;
         bool two;
         int status;
-        std::string too_few;
+        std::string reason;  // the run-log line that says why
+        std::string code;
     };
     const Case cases[] = {
         {"first trace left out", {"     1E99    1.000", "     1E99    1.100", "     1E99    1.200"}, true, 41,
-         "TOO FEW POINTS TO FIT:   0 DISTINCT FREQUENCIES, NEEDED 10"},
+         "TOO FEW POINTS TO FIT:   0 DISTINCT FREQUENCIES, NEEDED  2", "INVERSION_ERR=17"},
         {"three points a few Hz apart", {"  120.002    0.500", "  120.004    0.600", "  120.006    0.700"}, false, 40,
-         "TOO FEW POINTS TO FIT:   5 DISTINCT FREQUENCIES, NEEDED 10"},
+         "PROFILE TURNS BACK BEHIND THE SATELLITE: NO MONOTONIC FIT", "INVERSION_ERR=14"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -89,14 +117,123 @@ TEST(ModelRuns, TracesWithoutEnoughPointsFailAndWriteNoRows) {
         EXPECT_EQ(r.result.status, c.status);
         const auto failed = std::find(r.log.begin(), r.log.end(), "INVERSION FAILED FOR TRACE #1");
         ASSERT_NE(failed, r.log.end());
-        EXPECT_EQ(*(failed - 1), c.too_few);
-        EXPECT_EQ(*(failed + 1), "INVERSION_ERR=17");
+        const auto reason = std::find(r.log.begin(), failed, c.reason);
+        ASSERT_NE(reason, failed);
+        EXPECT_LE(failed - reason, 2);
+        EXPECT_EQ(*(failed + 1), c.code);
+        EXPECT_LT(std::find(r.log.begin(), r.log.end(), "POINTS USED FOR INVERSION:"), reason);
         EXPECT_TRUE(line_starting(r.log, "INVERSION COMPLETED FOR TRACE").empty());
-        EXPECT_TRUE(line_starting(r.log, "POINTS USED FOR INVERSION:").empty());
         EXPECT_EQ(r.log.back(), "INVERSION COMPLTED FOR ALL TRACES");
         EXPECT_EQ(r.out.back(), "* SESSION END");
         EXPECT_EQ(std::find(r.out.begin(), r.out.end(), "* INVERSIONS END"), r.out.end());
     }
+}
+
+TEST(ModelRuns, RepeatedFrequenciesOfALongTraceAreFit) {
+    // Nine of the example's frequencies, each written four times with ranges 0.001 RE apart:
+    // fewer frequencies than coefficients, so the fit lowers its coefficients to nine, as it
+    // always did, and the profile keeps its residual to the last digit.
+    const std::vector<std::string> example = example_trace1_points();
+    ASSERT_EQ(example.size(), 40u);
+    std::vector<std::string> points;
+    for (size_t i = 0; i < 33; i += 4) {
+        const double f = std::stod(example[i].substr(0, 9)), r = std::stod(example[i].substr(9, 9));
+        for (int j = 0; j < 4; ++j) points.push_back(point_line(f, r + 0.001 * j));
+    }
+    const ExampleRun r = run_example("T96", test::edited_example(0, points, false));
+    EXPECT_EQ(r.result.status, 0) << r.result.err;
+    EXPECT_TRUE(line_starting(r.log, "TOO FEW POINTS").empty());
+    EXPECT_EQ(line_starting(r.log, "ERROR/POINT="), "ERROR/POINT= 0.001683");
+    const auto params = std::find(r.log.begin(), r.log.end(), "--------- PROFILE PARAMETERS ----------");
+    ASSERT_LT(params + 7, r.log.end());
+    // Nine coefficients: five on the first line, four on the second.
+    EXPECT_EQ(params[6].size(), 15u + 5 * 10);
+    EXPECT_EQ(params[7].size(), 15u + 4 * 10);
+    EXPECT_NE(std::find(r.out.begin(), r.out.end(), "* PROFILE END 1  "), r.out.end());
+}
+
+TEST(ModelRuns, EarlyEndsThatTurnBackWriteNoProfile) {
+    // Fits that keep turning down to two coefficients end early; a profile whose distance then
+    // falls again anywhere on its band, behind the satellite or not, is refused.
+    const std::vector<std::string> example = example_trace1_points();
+    std::vector<std::string> falling;  // ranges that fall as the frequency rises
+    for (const auto& line : example)
+        falling.push_back(point_line(std::stod(line.substr(0, 9)), 3.2 - std::stod(line.substr(9, 9))));
+    const ExampleRun r = run_example("T96", test::edited_example(0, falling, false));
+    EXPECT_EQ(r.result.status, 40);
+    const auto failed = std::find(r.log.begin(), r.log.end(), "INVERSION FAILED FOR TRACE #1");
+    ASSERT_NE(failed, r.log.end());
+    EXPECT_EQ(*(failed - 2), "PROFILE TURNS BACK: NO MONOTONIC FIT");
+    EXPECT_EQ(*(failed + 1), "INVERSION_ERR=14");
+    EXPECT_NE(line_starting(r.log, "          ROOT=   1"), "");
+    EXPECT_EQ(std::find(r.out.begin(), r.out.end(), "* INVERSIONS END"), r.out.end());
+}
+
+TEST(ModelRuns, DensifiedPointsFarFromTheirNeighboursAreLeftOut) {
+    // Eleven points with two of them 1 Hz apart and 0.001 RE apart in range: the parabolas
+    // through that pair shoot off between the points around it. Those midpoints are left out,
+    // and the profile fits as well as without the extra point.
+    const std::vector<std::string> example = example_trace1_points();
+    std::vector<std::string> points(example.begin() + 11, example.begin() + 21);
+    const ExampleRun plain = run_example("T96", test::edited_example(0, points, false));
+    points.insert(points.begin() + 6, point_line(174.372, 1.722411));
+    ASSERT_EQ(points[5], " 174.3710 1.721411");
+    const ExampleRun r = run_example("T96", test::edited_example(0, points, false));
+    EXPECT_EQ(r.result.status, 0);
+    int far = 0;
+    for (const auto& line : r.log) far += line.find("   RANGE FAR FROM ITS NEIGHBOURS") != std::string::npos;
+    EXPECT_GE(far, 2);
+    const auto residual = [](const ExampleRun& run) {
+        return std::stod(line_starting(run.log, "ERROR/POINT=").substr(12));
+    };
+    EXPECT_LT(residual(r), 2.0 * residual(plain));
+    // No row of the profile lies beyond the trace's own ranges.
+    auto row = std::find(r.out.begin(), r.out.end(), "PROCESS_MODE=5");
+    const auto end = std::find(r.out.begin(), r.out.end(), "* PROFILE END 1  ");
+    ASSERT_LT(row, end);
+    EXPECT_GT(end - row, 20);
+    for (++row; row != end; ++row) EXPECT_LT(std::stod(row->substr(0, 8)), 2.0) << *row;
+}
+
+TEST(ModelRuns, AFileOfGyrofrequencyZeroTakesTheArgumentOrTheModel) {
+    // "FCE ACTUAL" of exactly 0 asks for argument 5; without a positive one the model's value
+    // serves, as for a file without the line. Nothing comes from the file before: in a batch
+    // after a file measured at 700 kHz the same file gives the same profile as alone.
+    const std::string example = test::read_file(kExamples + "/EXAMPLE.RSI");
+    const auto with_fce = [&](const std::string& line) {
+        std::string s = example;
+        s.insert(s.find("* SESSION END"), line + "\n");
+        return s;
+    };
+    const std::string zero = with_fce("FCE ACTUAL:   0.0");
+    const auto run = [&](const std::vector<std::pair<std::string, std::string>>& files, const std::string& fh) {
+        const std::string dir = test::make_temp_dir("e2e_fce");
+        fs::create_directory(dir + "/in");
+        std::string list;
+        for (const auto& [name, text] : files) {
+            test::write_file(dir + "/in/" + name, text);
+            list += name + "\n";
+        }
+        test::write_file(dir + "/FILELIST.TMP", list);
+        const auto r = test::run_program(dir, {"in/*", "T96", "5", "1", fh, "0", "10", kExamples + "/geospace"});
+        return std::make_pair(r, dir);
+    };
+    const std::string fhstart = "FHSTART, FHEND=";
+    const auto [model, model_dir] = run({{"B.RSI", example}}, "0");
+    const auto [alone, alone_dir] = run({{"B.RSI", zero}}, "0");
+    const auto [after, after_dir] = run({{"A.RSI", with_fce("FCE ACTUAL: 700.0")}, {"B.RSI", zero}}, "0");
+    const auto [given, given_dir] = run({{"B.RSI", zero}}, "20");
+    EXPECT_EQ(model.status, 0);
+    EXPECT_EQ(alone.status, 0);
+    EXPECT_EQ(given.status, 0);
+    const std::string pro = test::read_file(model_dir + "/in/B.RSI.PRO");
+    ASSERT_FALSE(pro.empty());
+    EXPECT_EQ(test::read_file(alone_dir + "/in/B.RSI.PRO"), pro);
+    EXPECT_EQ(test::read_file(after_dir + "/in/B.RSI.PRO"), pro);
+    EXPECT_NE(line_starting(test::read_lines(given_dir + "/ZYR_INVERSION.LOG"), fhstart).find("   20.000000"),
+              std::string::npos);
+    EXPECT_NE(line_starting(test::read_lines(alone_dir + "/ZYR_INVERSION.LOG"), fhstart),
+              line_starting(test::read_lines(given_dir + "/ZYR_INVERSION.LOG"), fhstart));
 }
 
 }  // namespace

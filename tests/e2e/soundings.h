@@ -9,8 +9,8 @@ namespace zyr::test {
 // `added`, with or without the example's second trace.
 std::string edited_example(int kept, const std::vector<std::string>& added, bool keep_trace2);
 
-// The example's header with trace 1 cut to two points (too few to fit), with or without
-// the example's second trace.
-inline std::string failing_sounding(bool keep_trace2) { return edited_example(2, {}, keep_trace2); }
+// The example's header with trace 1 cut to one point (one frequency determines no fit), with
+// or without the example's second trace.
+inline std::string failing_sounding(bool keep_trace2) { return edited_example(1, {}, keep_trace2); }
 
 }  // namespace zyr::test

@@ -205,7 +205,9 @@ TEST(DataInterpolation, MidpointWithoutParabolaIsLeftOut) {
 
 TEST(DataInterpolation, PointsOneStepApartAreKeptAndEqualOnesLeftOut) {
     // Frequencies as a file gives them, on its 0.001 kHz step: neighbours one step apart are two
-    // frequencies whatever their float rounding, and a repeated value is one.
+    // frequencies whatever their float rounding, and a repeated value is one. The ranges lie on
+    // a line in ln f, so that no midpoint leaves its window.
+    const auto on_line = [](float f) { return 0.5f + 0.3f * std::log(f / 100.0f); };
     struct Case { const char* first; const char* second; bool kept; };
     const Case cases[] = {
         {"  111.001", "  111.002", true},  {"  139.396", "  139.397", true}, {"  299.998", "  299.999", true},
@@ -216,7 +218,8 @@ TEST(DataInterpolation, PointsOneStepApartAreKeptAndEqualOnesLeftOut) {
         float f1 = 0.0f, f2 = 0.0f;
         ASSERT_EQ(read_fields(c.first, "(F10.4)", f1), 0);
         ASSERT_EQ(read_fields(c.second, "(F10.4)", f2), 0);
-        const Densified d = densify({{f1 * 0.8f, 0.4f}, {f1, 0.5f}, {f2, 0.5001f}, {f2 * 1.25f, 0.7f}});
+        const Densified d = densify({{f1 * 0.8f, on_line(f1 * 0.8f)}, {f1, on_line(f1)}, {f2, on_line(f2)},
+                                     {f2 * 1.25f, on_line(f2 * 1.25f)}});
         EXPECT_EQ(d.n, c.kept ? 7 : 5);
         EXPECT_EQ(d.log.size(), c.kept ? 0u : 1u);
     }
@@ -224,7 +227,8 @@ TEST(DataInterpolation, PointsOneStepApartAreKeptAndEqualOnesLeftOut) {
     int lost = 0;
     for (int k = 111000; k < 300000; k += 37) {
         const float f1 = float(k) / 1000.0f, f2 = float(k + 1) / 1000.0f;
-        const Densified d = densify({{100.0f, 0.4f}, {f1, 0.5f}, {f2, 0.5001f}, {400.0f, 0.7f}});
+        const Densified d =
+            densify({{100.0f, on_line(100.0f)}, {f1, on_line(f1)}, {f2, on_line(f2)}, {400.0f, on_line(400.0f)}});
         lost += d.n != 7;
     }
     EXPECT_EQ(lost, 0);

@@ -84,9 +84,9 @@ TEST_F(Invert, RecoversAnExponentialProfileInAUniformField) {
 }
 
 TEST_F(Invert, FailureCodes) {
-    // Too few points to densify.
+    // One point: one frequency determines no fit.
     load_trace(2, 100.0f);
-    START_FREQ_BLOCK.FREQ_W(3) = 0.0f;
+    START_FREQ_BLOCK.FREQ_W(2) = 0.0f;
     INVERT();
     EXPECT_EQ(RUN_CONTROL_BLOCK.INVERSION_ERR, kErrNoPoints);
 
@@ -108,8 +108,8 @@ TEST_F(Invert, FailureCodes) {
     EXPECT_EQ(RUN_CONTROL_BLOCK.INVERSION_ERR, kErrNoPoints);
     EXPECT_NE(log_text().find("POINT LEFT OUT"), std::string::npos);
 
-    // Three points a few Hz apart: densifying ends on repeats of a handful of frequencies,
-    // too few to determine ten coefficients.
+    // Three points a few Hz apart: densifying ends on repeats of a handful of frequencies. The
+    // fit lowers its coefficients to two and still turns back: no profile.
     SetUp();
     const float close[] = {120.002f, 120.004f, 120.006f};
     for (int i = 1; i <= 3; ++i) {
@@ -117,12 +117,9 @@ TEST_F(Invert, FailureCodes) {
         sf.RANGE_X(i) = 0.4f + 0.1f * float(i);
     }
     INVERT();
-    EXPECT_EQ(RUN_CONTROL_BLOCK.INVERSION_ERR, kErrNoPoints);
-    {
-        const std::string log = log_text();
-        EXPECT_NE(log.find("TOO FEW POINTS TO FIT:   5 DISTINCT FREQUENCIES, NEEDED 10"), std::string::npos) << log;
-        EXPECT_EQ(log.find("POINTS USED FOR INVERSION:"), std::string::npos);
-    }
+    EXPECT_EQ(RUN_CONTROL_BLOCK.INVERSION_ERR, kErrNoMonotonicFit);
+    EXPECT_EQ(PROFILE_MODEL_BLOCK.NCOEF, 2);
+    EXPECT_NE(log_text().find("PROFILE TURNS BACK"), std::string::npos);
 
     // The last X frequency at the start's cut-off (the trace runs down to it): FEND = FSTART.
     SetUp();
@@ -133,6 +130,52 @@ TEST_F(Invert, FailureCodes) {
     INVERT();
     EXPECT_EQ(RUN_CONTROL_BLOCK.INVERSION_ERR, kErrStartAboveEnd);
     EXPECT_NE(log_text().find(" FSTART>=FEND:"), std::string::npos);
+}
+
+TEST_F(Invert, DistinctFrequenciesDecideWhetherAFitIsTried) {
+    // Frequencies count as one while they stay within half the files' 0.001 kHz step of the
+    // first counted, however many points repeat them. One frequency fails before any fit, with
+    // the points block first; two or more go to the fit, which lowers its coefficients itself.
+    struct Case {
+        const char* what;
+        std::vector<float> freqs;  // each taken 12 times, ranges 0.001 RE apart
+        bool too_few;
+    };
+    const Case cases[] = {
+        {"one frequency", {150.0f}, true},
+        {"values creeping up by less than the half step", {150.0f, 150.0002f, 150.0004f}, true},
+        {"a third value a whole step from the first", {150.0f, 150.0004f, 150.0008f}, false},
+        {"nine frequencies of a long trace", {60, 70, 80, 90, 100, 120, 140, 170, 200}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        auto& sf = START_FREQ_BLOCK;
+        int i = 0;
+        for (float f : c.freqs)
+            for (int k = 0; k < 12; ++k) {
+                ++i;
+                sf.FREQ_W(i) = f;
+                sf.RANGE_X(i) = float(x_range(f)) + 0.001f * float(k);
+            }
+        INVERT();
+        const std::string log = log_text();
+        const size_t points = log.find("POINTS USED FOR INVERSION:");
+        const size_t too_few = log.find("TOO FEW POINTS TO FIT:   1 DISTINCT FREQUENCIES, NEEDED  2");
+        ASSERT_NE(points, std::string::npos);
+        if (c.too_few) {
+            EXPECT_EQ(RUN_CONTROL_BLOCK.INVERSION_ERR, kErrNoPoints);
+            ASSERT_NE(too_few, std::string::npos) << log;
+            EXPECT_LT(points, too_few);
+            EXPECT_EQ(log.find("ITR="), std::string::npos);
+        } else {
+            EXPECT_EQ(log.find("TOO FEW POINTS"), std::string::npos) << log;
+            EXPECT_NE(log.find("ITR="), std::string::npos);
+        }
+    }
+    // The nine-frequency trace gives a profile.
+    EXPECT_EQ(RUN_CONTROL_BLOCK.INVERSION_ERR, 0);
+    EXPECT_GT(PROFILE_MODEL_BLOCK.RM, 0.0f);
 }
 
 TEST_F(Invert, EarlyEndBehindTheSatelliteFails) {
