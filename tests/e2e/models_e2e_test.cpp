@@ -236,5 +236,22 @@ TEST(ModelRuns, AFileOfGyrofrequencyZeroTakesTheArgumentOrTheModel) {
               line_starting(test::read_lines(given_dir + "/ZYR_INVERSION.LOG"), fhstart));
 }
 
+TEST(ModelRuns, TheReadmesTraceFilesRunToTheirProfiles) {
+    // The trace files the README explains run as typed there and invert every trace.
+    const struct {
+        const char* name;
+        int traces;
+    } cases[] = {{"ONE_TRACE.RSI", 1}, {"TWO_TRACES.RSI", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = test::read_file(kExamples + "/trace-files/" + c.name);
+        ASSERT_FALSE(text.empty());
+        const ExampleRun r = run_example("T96", text);
+        EXPECT_EQ(r.result.status, 0) << r.result.err;
+        for (int t = 1; t <= 2; ++t)
+            EXPECT_EQ(line_starting(r.log, "INVERSION COMPLETED FOR TRACE #" + std::to_string(t)).empty(), t > c.traces);
+    }
+}
+
 }  // namespace
 }  // namespace zyr
