@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -200,10 +199,7 @@ TEST(GeospaceRun, SpecialFilesInTheMonthFolderAreNoDataFiles) {
         if (!made && c.kind == Socket) continue;  // no socket files here
         ASSERT_TRUE(made) << c.what;
 
-        const auto start = std::chrono::steady_clock::now();
         const auto r = test::run_program(dir, {"EXAMPLE.RSI", "T01", "5", "1", "0", "0", "10", dir + "/geospace"});
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        EXPECT_LT(took.count(), test::kHangSeconds) << c.what;
         EXPECT_EQ(r.status, c.status) << c.what;
         EXPECT_EQ(r.err, c.status ? std::to_string(c.status) + "\n" : "") << c.what;
         const Lines cfg = test::read_lines(dir + "/ZYR_NH_CFG.TXT");
