@@ -70,11 +70,22 @@ void WRITE_CONFIG() {
     cfg.close();
 }
 
+// The digits alone do not say which file or which data failed: the reason of the last
+// recorded code goes first.
+static int32_t g_reason_code = 0;
+static std::string g_reason;
+
+void set_exit_reason(int32_t code, std::string_view line) {
+    g_reason_code = code;
+    g_reason = std::string(line);
+}
+
 void STOP_WITH_EXIT_CODE(int32_t n) {
     if (n < 0) return;
     if (n == 0) process_exit(0);
     const bool printed = (n >= 1 && n <= 19) || n == 40 || n == 41 || (n >= 100 && n <= 103);
     if (!printed) return;
+    if (n == g_reason_code && !g_reason.empty()) error_line(g_reason);
     error_line(std::to_string(n));
     process_exit(n);
 }

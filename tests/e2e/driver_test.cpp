@@ -233,7 +233,9 @@ TEST(Driver, DayOfYearDisagreeingWithTheDateIsTheFilesReadError) {
         // time block.
         const auto r = test::run_program(dir, {"*"});
         EXPECT_EQ(r.status, 18);
-        EXPECT_EQ(r.err, std::string("ZYR_NH: cannot read the input file bad.rsi: ") + c.reason + "\n18\n");
+        EXPECT_EQ(r.err, std::string("ZYR_NH: cannot read the input file bad.rsi: ") + c.reason +
+                             "\nZYR_NH: geospace data for the input file next.rsi: no geospace data folder is given "
+                             "(the 8th argument)\n18\n");
         const Lines log = test::read_lines(dir + "/ZYR_INVERSION.LOG");
         ASSERT_GE(log.size(), 9u);
         EXPECT_EQ(Lines(log.begin(), log.begin() + 9),
