@@ -494,7 +494,7 @@ int distinct_selected_frequencies() {
 constexpr float kBehindSatellite = -0.0005f;
 bool early_end_accepted() {
     const auto& pm = PROFILE_MODEL_BLOCK;
-    if (!(pm.FSTART > 0.0f)) return true;  // no band in ln fN to sample; the writer skips it
+    if (!(pm.FSTART > 0.0f)) return true;  // no band to sample; written anyway: no rows outward, NaN distances inward
     constexpr int kSamples = 1000;
     for (int i = 1; i <= kSamples; ++i) {
         const float fn = pm.FSTART * std::pow(pm.FEND / pm.FSTART, float(i) / float(kSamples));

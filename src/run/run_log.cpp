@@ -20,8 +20,9 @@ void LOG_ERROR_MESSAGE(std::string_view message) {
 
 namespace {
 
-// A name never set holds NULs only. The summary shows it as blanks, so that it stays a text
-// file that text tools read.
+// A name never set holds NULs only. The summary shows such a model or file name as blanks, so
+// that its line reads as text. Lines 3 and 4 keep the NULs of their fields (never set), as the
+// summary's layout has them, so the file is not plain text throughout.
 bool never_set(std::string_view name) {
     return !name.empty() && name.find_first_not_of('\0') == std::string_view::npos;
 }
