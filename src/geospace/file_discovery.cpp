@@ -45,33 +45,49 @@ int32_t month_length(int32_t year, int32_t month) {
     return kDays[month - 1];
 }
 
+// Kept until the next discovery, for the run's message on standard error.
+std::string g_failure;
+
 }  // namespace
+
+const std::string& discovery_failure() { return g_failure; }
 
 // Reads GEOSPACE_DIR and YEAR, MONTH, DATE; sets DST_FILE, IMF_FILE, SW_FILE and the exit code.
 void GET_DEFAULT_FNAMES(int32_t& exit_code) {
     const auto& ut = UT_TIME_BLOCK;
     auto& rf = RUN_FILES_BLOCK;
-    const std::string dir = trim(rf.GEOSPACE_DIR.view()) + "/" + year_month(ut.YEAR, ut.MONTH, "-") + "/";
+    g_failure.clear();
+    const std::string root = trim(rf.GEOSPACE_DIR.view());
+    const std::string dir = root + "/" + year_month(ut.YEAR, ut.MONTH, "-") + "/";
     // A folder name holding a NUL (an unset folder argument) names no folder.
     if (dir.find('\0') != std::string::npos || !folder_exists(fs(dir + "."))) {
         exit_code = 18;
+        const bool given = root.find('\0') == std::string::npos && !fs(root).empty();
+        g_failure = given ? "no data files: looked for the month folder " + fs(dir)
+                          : "no geospace data folder is given (the 8th argument)";
         return;
     }
     const std::string date = year_month(ut.YEAR, ut.MONTH, "") + fmt("(I2.2)", ut.DATE);
 
-    struct Search { const char* prefix; PathText* file; int32_t error_code; };
-    const Search searches[2] = {{"ac_h0_mfi_", &rf.IMF_FILE, 4}, {"ac_h0_swe_", &rf.SW_FILE, 2}};
+    // The texts of the status table for these codes; the folder or file says where.
+    struct Search { const char* prefix; PathText* file; int32_t error_code; const char* missing; };
+    const Search searches[2] = {{"ac_h0_mfi_", &rf.IMF_FILE, 4, "NO IMF DATA FILE."},
+                                {"ac_h0_swe_", &rf.SW_FILE, 2, "NO SOLAR WIND PLASMA DATA FILE."}};
     for (const auto& s : searches) {
         s.file->fill(' ');
         std::string found;
         const bool ok = last_match(fs(dir + s.prefix + date + "_v*.cdf"), found);
         if (!found.empty()) *s.file = dir + found;
-        if (!ok) exit_code = s.error_code;
+        if (!ok) {
+            exit_code = s.error_code;
+            g_failure = std::string(s.missing) + " (the folder " + fs(dir) + " cannot be searched)";
+        }
     }
 
     const std::string dst = dir + "Dst" + year_month(ut.YEAR, ut.MONTH, "-") + ".txt";
     if (!file_exists(fs(dst))) {
         exit_code = 8;
+        g_failure = "NO DST DATA FILE. (looked for " + fs(dst) + ")";
         return;
     }
     rf.DST_FILE = dst;

@@ -2,6 +2,7 @@
 // "DstYYYY-MM.txt" and the daily ACE files "ac_h0_mfi_YYYYMMDD_v*.cdf", "ac_h0_swe_YYYYMMDD_v*.cdf".
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "common/ftext.h"
 
@@ -11,6 +12,9 @@ namespace zyr {
 // exit_code to 18 (no month folder), 4 or 2 (search error of the IMF or solar-wind files) or 8
 // (no Dst file); never clears it. A missing ACE file leaves its name blank.
 void GET_DEFAULT_FNAMES(int32_t& exit_code);
+// Why the last GET_DEFAULT_FNAMES set the exit code it left: no folder given, or what it looked
+// for and did not find; "" when it set none.
+const std::string& discovery_failure();
 
 // Day of year of a date (every fourth year a leap year).
 void DAYNO(int32_t year, int32_t month, int32_t day, int32_t& doy);

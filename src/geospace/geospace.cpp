@@ -76,6 +76,20 @@ const StatusEntry kStatusTable[52] = {
     {17, "Problem locating shifted time, search index is zero"},  // -52
 };
 
+// Kept until the next call, for the run's message on standard error.
+std::string g_failure;
+
+// A reader's failure: the table's line in the run log, and the table's exit code with its
+// text as the reason (a status without a code leaves both, as the table does).
+void record_status(int32_t status, FText<120>& message, int32_t& exit_code) {
+    int32_t code = -1;
+    GET_GEOSPACE_ERROR_MESSAGE(status, message, code);
+    LOG_ERROR_MESSAGE(message.view());
+    if (code < 0) return;
+    exit_code = code;
+    g_failure = std::string(message.trimmed());
+}
+
 // Integer part of a value for an I field; values no integer can hold print as asterisks anyway.
 int truncated(float v) {
     if (!(std::fabs(v) < 2.0e9f)) return v < 0.0f ? -2000000000 : 2000000000;
@@ -83,6 +97,8 @@ int truncated(float v) {
 }
 
 }  // namespace
+
+const std::string& geospace_failure() { return g_failure; }
 
 // Reads the status; sets message and exit code from the table.
 void GET_GEOSPACE_ERROR_MESSAGE(int32_t status, FText<120>& message, int32_t& exit_code) {
@@ -129,26 +145,24 @@ void GET_GEOSPACE_DATA(int32_t& exit_code) {
     static float T_SHIFT = 0.0f;
     static FText<120> message;
 
+    g_failure.clear();
     GET_DEFAULT_FNAMES(exit_code);
-    if (exit_code != 0) return;
+    if (exit_code != 0) {
+        g_failure = discovery_failure();
+        return;
+    }
 
     LOG_ERROR_MESSAGE("Reading Kp index not implemented");
 
     int32_t status = 0;
     HOURLYDST(ut.YEAR, ut.MONTH, ut.DATE, ut.HOUR, mp(2), rf.DST_FILE, status);
-    if (status < 0) {
-        GET_GEOSPACE_ERROR_MESSAGE(status, message, exit_code);
-        LOG_ERROR_MESSAGE(message.view());
-    }
+    if (status < 0) record_status(status, message, exit_code);
 
     const float t_ut = float(3600 * ut.HOUR + 60 * ut.MIN + ut.SEC) + float(ut.MSEC) / 1000.0f;
     int32_t shift_doy = 0;
     IMFSW(ut.YEAR, ut.IDAY, t_ut, mp(3), mp(4), mp(1), mp(5), mp(6), rf.FIELD_MODEL, rf.IMF_FILE,
           rf.SW_FILE, status, shift_doy, T_SHIFT);
-    if (status < 0) {
-        GET_GEOSPACE_ERROR_MESSAGE(status, message, exit_code);
-        LOG_ERROR_MESSAGE(message.view());
-    }
+    if (status < 0) record_status(status, message, exit_code);
 
     shift_doy = 0;
     WRITE_INFO(shift_doy, T_SHIFT, mp);

@@ -1,6 +1,7 @@
 // The geospace step: Dst, IMF and solar-wind parameters of the external field models.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "common/arrays.h"
 #include "common/ftext.h"
@@ -12,6 +13,9 @@ namespace zyr {
 // exit_code (2..19) from the status table; writes a block into "MFD_MESSAGE.LOG". An exit code
 // already set on entry makes it return right after the file discovery.
 void GET_GEOSPACE_DATA(int32_t& exit_code);
+// Why the last GET_GEOSPACE_DATA set the exit code it left: the status table's text, or what the
+// file discovery looked for and did not find; "" when it set none.
+const std::string& geospace_failure();
 
 // Status table. Given: a geospace status. Returned: for -52..-1 the message (blank-filled) and the
 // exit code of the status (-1 leaves the exit code); any other status changes neither.

@@ -507,7 +507,9 @@ int distinct_selected_frequencies() {
 // (in ln fN, as the series is a polynomial in it).
 bool profile_runs_one_way() {
     const auto& pm = PROFILE_MODEL_BLOCK;
-    if (!(pm.FSTART > 0.0f) || !(pm.FEND > pm.FSTART)) return true;  // no band to sample
+    // Without a positive start there is no band in ln fN to sample. Such a profile is written
+    // anyway: no rows outward, NaN distances inward.
+    if (!(pm.FSTART > 0.0f) || !(pm.FEND > pm.FSTART)) return true;
     constexpr int kSamples = 1000;
     float highest = profile_series(pm.NCOEF, pm.FSTART, pm.FEND, pm.RM, pm.A, pm.FSTART);
     float highest_fn = pm.FSTART;

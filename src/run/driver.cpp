@@ -295,6 +295,8 @@ static FileOutcome process_input_file(TextFile& input, int32_t& EXIT_CODE) {
     WRITE_CONFIG();
     if (file_code != 0) {
         EXIT_CODE = file_code;
+        set_exit_reason(file_code, "ZYR_NH: geospace data for the input file " + rc.INPUT_FILE.fs_name() + ": " +
+                                       geospace_failure());
         return FileOutcome::Return;  // files stay open until the process ends
     }
     mfd.close();
@@ -345,7 +347,12 @@ static FileOutcome process_input_file(TextFile& input, int32_t& EXIT_CODE) {
         log_resonance_block();
         if (tb.ITRACE == 1) PLOT_TRACE_RAWDATA();
         INVERT();
-        if (rc.INVERSION_ERR != 0) EXIT_CODE = 39 + tb.ITRACE;  // 40, 41 (42 never occurs)
+        if (rc.INVERSION_ERR != 0) {
+            EXIT_CODE = 39 + tb.ITRACE;  // 40, 41 (42 never occurs)
+            set_exit_reason(EXIT_CODE, "ZYR_NH: the inversion of trace #" + std::to_string(tb.ITRACE) +
+                                           " of the input file " + rc.INPUT_FILE.fs_name() + " failed (INVERSION_ERR=" +
+                                           std::to_string(rc.INVERSION_ERR) + ")");
+        }
         if (!(rf.PLOT_OPTION.trimmed() == std::string_view("None"))) ARRANGE_WINDOWS_IN_TILES();
         // A trace without points has failed and has no rows; with no points it would read as
         // the closing call.

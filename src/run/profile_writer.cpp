@@ -181,19 +181,18 @@ void write_outward(float step) {
     }
 }
 
-// Rows from the far end of the path back to the satellite: the end row, the grid down to
-// FSTART, then the valley rows. A cut profile still ends with its row at the satellite (the
+// Rows from the far end of the path back to the satellite: the end row, then the grid down to
+// FSTART. Only trace 1 is written inward, and its inversion clears the valley (WIDTH 0), so
+// there are no valley rows to add. A cut profile still ends with its row at the satellite (the
 // one the position file takes): the rows between are dropped, not that one.
 void write_inward(float step) {
     const auto& pm = PROFILE_MODEL_BLOCK;
-    const auto& v = VALLEY_BLOCK;
     if (!(pm.FEND > pm.FSTART) || !room_for_row()) return;
     float fn = pm.FEND;
     float r = pm.RM;
     write_row(make_row(r, fn, fn * fn * 0.01238f));
     fn = std::round(pm.FEND) + step;
     bool grid_row_written = false;
-    bool to_the_satellite = false;  // cut: straight on to the row at the satellite
     while (true) {
         bool moved;
         do {
@@ -204,30 +203,14 @@ void write_inward(float step) {
         // As outward: a step that no longer moves fN goes straight to the end row.
         if (!moved && (fn > pm.FEND || grid_row_written)) fn = pm.FSTART;
         if (fn < pm.FSTART) fn = pm.FSTART;
-        const bool last_row = fn == pm.FSTART && v.WIDTH == 0.0f;
-        if (!last_row && !room_before_last_row()) {
-            to_the_satellite = true;
-            if (v.WIDTH != 0.0f) break;  // the valley's row at the satellite ends the profile
-            fn = pm.FSTART;
-        }
+        // Cut: straight on to the row at the satellite.
+        if (fn != pm.FSTART && !room_before_last_row()) fn = pm.FSTART;
         r = model_distance(fn);
         Row row = make_row(r, fn, fn * fn * 0.01238f);
-        if (r == 0.0f && v.WIDTH == 0.0f) write_position(row, kInwardPositionLayout);
+        if (r == 0.0f) write_position(row, kInwardPositionLayout);
         write_row(row);
         grid_row_written = true;
         if (fn == pm.FSTART) break;
-    }
-    if (v.WIDTH != 0.0f) {
-        if (to_the_satellite) r = 0.0f;
-        while (true) {
-            if (r < 0.0f) r = 0.0f;
-            if (r != 0.0f && !room_before_last_row()) r = 0.0f;
-            float ne, fnv;
-            valley_at(r, ne, fnv);
-            write_row(make_row(r, fnv, ne));
-            if (r == 0.0f || std::isnan(r)) break;
-            r = r - 0.1f;
-        }
     }
 }
 

@@ -20,8 +20,9 @@ void LOG_ERROR_MESSAGE(std::string_view message) {
 
 namespace {
 
-// A name never set holds NULs only. The summary shows it as blanks, so that it stays a text
-// file that text tools read.
+// A name never set holds NULs only. The summary shows such a model or file name as blanks, so
+// that its line reads as text. Lines 3 and 4 keep the NULs of their fields (never set), as the
+// summary's layout has them, so the file is not plain text throughout.
 bool never_set(std::string_view name) {
     return !name.empty() && name.find_first_not_of('\0') == std::string_view::npos;
 }
@@ -70,11 +71,22 @@ void WRITE_CONFIG() {
     cfg.close();
 }
 
+// The digits alone do not say which file or which data failed: the reason of the last
+// recorded code goes first.
+static int32_t g_reason_code = 0;
+static std::string g_reason;
+
+void set_exit_reason(int32_t code, std::string_view line) {
+    g_reason_code = code;
+    g_reason = std::string(line);
+}
+
 void STOP_WITH_EXIT_CODE(int32_t n) {
     if (n < 0) return;
     if (n == 0) process_exit(0);
     const bool printed = (n >= 1 && n <= 19) || n == 40 || n == 41 || (n >= 100 && n <= 103);
     if (!printed) return;
+    if (n == g_reason_code && !g_reason.empty()) error_line(g_reason);
     error_line(std::to_string(n));
     process_exit(n);
 }

@@ -19,6 +19,9 @@ void log_point_left_out(float f, std::string_view why);
 void log_point_left_out(float f, std::string_view why, float neighbour);
 // Rewrites "ZYR_NH_CFG.TXT" in WORK_DIR (the current folder when WORK_DIR is empty).
 void WRITE_CONFIG();
+// The line that says why the run records code; STOP_WITH_EXIT_CODE prints it before the
+// digits when the run ends with that code. A later call replaces it.
+void set_exit_reason(int32_t code, std::string_view line);
 // Ends the process with the status of the exit table, or returns for codes outside it.
 void STOP_WITH_EXIT_CODE(int32_t n);
 

@@ -211,7 +211,8 @@ void READ_TRACEDATA(TextFile& trace_file, TextFile& output) {
             rc.TRACE_READ_STATUS = early_end_status();
             return;
         }
-        if (trim_right(line) == std::string_view("* TRACES END")) break;  // the count is not kept
+        // A trace still open here was not closed by a line of its own: its points are not kept.
+        if (trim_right(line) == std::string_view("* TRACES END")) break;
         float f = 0.0f, r = 0.0f;
         if (read_fields(line, "(2F9.3)", f, r) == 0) {
             opened = true;
@@ -267,12 +268,18 @@ void READ_TRACEDATA(TextFile& trace_file, TextFile& output) {
         }
     }
 
+    // A trace left open is dropped. It was the last one read, so it keeps its number in the file,
+    // after those of the traces kept.
+    const int32_t dropped = opened && !closed ? count + beyond[tb.ITRACE] : -1;
     if (!closed) tb.ITRACE = tb.ITRACE - 1;
     if (tb.ITRACE == 2 && order_two_traces()) std::swap(beyond[1], beyond[2]);
     for (int k = 1; k <= tb.ITRACE; ++k)
         if (beyond[k] > 0)
             run_log().write("TRACE #" + std::to_string(k) + ": " + std::to_string(beyond[k]) + " POINTS AFTER THE " +
                             std::to_string(kMaxPoints) + "TH LEFT OUT");
+    if (dropped >= 0)
+        run_log().write("TRACE #" + std::to_string(tb.ITRACE + 1) + ": " + std::to_string(dropped) +
+                        " POINTS LEFT OUT: NOT CLOSED BEFORE * TRACES END");
 }
 
 }  // namespace zyr

@@ -10,7 +10,8 @@ namespace zyr {
 // (0 read; 1 file ended in the closing part; 100 file ended earlier, 99 when the date is
 // also invalid). Of two traces, trace 1 is the one with the smaller mean range. ITRACE is the
 // number of traces read, a trace whose point lines were all left out (NPTS 0) included; points
-// after the 512th of a trace are not kept, and a run-log line counts them.
+// after the 512th of a trace are not kept, and a run-log line counts them. A trace followed
+// directly by "* TRACES END" is not kept either, with a run-log line counting its points.
 void READ_TRACEDATA(TextFile& trace_file, TextFile& output);
 
 }  // namespace zyr

@@ -35,6 +35,8 @@ std::string sounding(const Lines& body) {
 }
 
 const char* kIdebug = "         IDEBUG=1";
+// The run-log line of a sounding whose one point is followed directly by "* TRACES END".
+const char* kNotClosed = "TRACE #1: 1 POINTS LEFT OUT: NOT CLOSED BEFORE * TRACES END";
 
 TEST(Driver, AMissingInputFileIsReportedAndEndsWithStatusOne) {
     const std::string dir = test::make_temp_dir("e2e_noinput");
@@ -85,8 +87,9 @@ TEST(Driver, NoTraceDeletesTheOutput) {
     EXPECT_EQ(r.status, 0);
     // The status is that of a good file, so a line on standard error names it.
     EXPECT_EQ(r.err, "ZYR_NH: no trace found in the input file INPUT.RSI; nothing is inverted\n");
+    // Its one trace is followed directly by "* TRACES END": not closed, it is not kept.
     EXPECT_EQ(test::read_lines(dir + "/ZYR_INVERSION.LOG"),
-              (Lines{kIdebug, " INPUT FILE=INPUT.RSI", "NO TRACE DATA FOUND."}));
+              (Lines{kIdebug, " INPUT FILE=INPUT.RSI", kNotClosed, "NO TRACE DATA FOUND."}));
     EXPECT_FALSE(test::exists(dir + "/INPUT.RSI.OUT"));
 }
 
@@ -153,8 +156,8 @@ TEST(Driver, WildcardRunVisitsEveryListedFile) {
     const auto r = test::run_program(dir, {"sub/*"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(test::read_lines(dir + "/ZYR_INVERSION.LOG"),
-              (Lines{kIdebug, " INPUT FILE=  sub/a.rsi", "NO TRACE DATA FOUND.", kIdebug, " INPUT FILE=  sub/b.rsi",
-                     "DATA ERRORS FOUND WHILE READING THE FILE. ERROR CODE IS 100"}));
+              (Lines{kIdebug, " INPUT FILE=  sub/a.rsi", kNotClosed, "NO TRACE DATA FOUND.", kIdebug,
+                     " INPUT FILE=  sub/b.rsi", "DATA ERRORS FOUND WHILE READING THE FILE. ERROR CODE IS 100"}));
     EXPECT_FALSE(test::exists(dir + "/FILELIST.TMP"));
     EXPECT_FALSE(test::exists(dir + "/sub/a.rsi.OUT"));
     EXPECT_FALSE(test::exists(dir + "/sub/b.rsi.OUT"));
@@ -173,7 +176,7 @@ TEST(Driver, AFolderInPlaceOfAnInputFileIsSkipped) {
                      "ZYR_NH: cannot open the input file sub/d: not a regular file\n"
                      "ZYR_NH: cannot read the input file sub/b.rsi: it ends before the end of its traces (error code 100)\n");
     EXPECT_EQ(test::read_lines(dir + "/ZYR_INVERSION.LOG"),
-              (Lines{kIdebug, " INPUT FILE=  sub/a.rsi", "NO TRACE DATA FOUND.", kIdebug, " INPUT FILE=  sub/d",
+              (Lines{kIdebug, " INPUT FILE=  sub/a.rsi", kNotClosed, "NO TRACE DATA FOUND.", kIdebug, " INPUT FILE=  sub/d",
                      "INPUT FILE CANNOT BE OPENED: sub/d - not a regular file", kIdebug, " INPUT FILE=  sub/b.rsi",
                      "DATA ERRORS FOUND WHILE READING THE FILE. ERROR CODE IS 100"}));
     EXPECT_FALSE(test::exists(dir + "/sub/d.OUT"));
@@ -230,7 +233,9 @@ TEST(Driver, DayOfYearDisagreeingWithTheDateIsTheFilesReadError) {
         // time block.
         const auto r = test::run_program(dir, {"*"});
         EXPECT_EQ(r.status, 18);
-        EXPECT_EQ(r.err, std::string("ZYR_NH: cannot read the input file bad.rsi: ") + c.reason + "\n18\n");
+        EXPECT_EQ(r.err, std::string("ZYR_NH: cannot read the input file bad.rsi: ") + c.reason +
+                             "\nZYR_NH: geospace data for the input file next.rsi: no geospace data folder is given "
+                             "(the 8th argument)\n18\n");
         const Lines log = test::read_lines(dir + "/ZYR_INVERSION.LOG");
         ASSERT_GE(log.size(), 9u);
         EXPECT_EQ(Lines(log.begin(), log.begin() + 9),
@@ -265,7 +270,7 @@ TEST(Driver, BlankLinesOfTheFileListAreSkipped) {
             EXPECT_EQ(log, expected_log);
             EXPECT_FALSE(test::exists(dir + "/FILELIST.TMP"));
         }
-        EXPECT_EQ(std::count(expected_log.begin(), expected_log.end(), '\n'), 6);
+        EXPECT_EQ(std::count(expected_log.begin(), expected_log.end(), '\n'), 8);
     }
 }
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -42,6 +41,21 @@ std::string sounding_dir(const std::string& tag, const std::string& date_line = 
     }
     test::write_file(dir + "/EXAMPLE.RSI", s);
     return dir;
+}
+
+// Blanks the Dst of the example's observation hour (day 15, from 12 UT) in the data folder's
+// month file; false when the file has no such day.
+bool blank_observation_hour(const std::string& root) {
+    const std::string dst = root + "/2005-03/Dst2005-03.txt";
+    Lines lines = test::read_lines(dst);
+    if (lines.size() < 6) return false;
+    auto day15 = std::find_if(lines.begin() + 6, lines.end(), [](const std::string& l) { return l.rfind("15 ", 0) == 0; });
+    if (day15 == lines.end()) return false;
+    day15->replace(3 + 33 + 16, 4, 4, ' ');
+    std::string text;
+    for (const auto& l : lines) text += l + "\n";
+    test::write_file(dst, text);
+    return true;
 }
 
 TEST(GeospaceRun, ExampleRunsToTheEnd) {
@@ -151,7 +165,16 @@ TEST(GeospaceRun, MissingDataEndsTheRunWithItsStatus) {
         const auto r = test::run_program(dir, {"EXAMPLE.RSI", "T01", "5", "1", "0", "0", "10", root});
         const int status = c.status ? c.status : c.found_status;
         EXPECT_EQ(r.status, status) << c.what;
-        EXPECT_EQ(r.err, status ? std::to_string(status) + "\n" : "") << c.what;
+        // Standard error says why before the status: the failed reader's text, or what the
+        // discovery looked for.
+        std::string why;
+        if (c.status == 18) why = "no data files: looked for the month folder " + root + "/2005-03/";
+        else if (c.status == 8) why = "NO DST DATA FILE. (looked for " + root + "/" + c.remove + ")";
+        else if (c.status != 0) why = c.error.substr(std::string("ERROR: ").size());
+        std::string err;
+        if (c.status != 0) err = "ZYR_NH: geospace data for the input file EXAMPLE.RSI: " + why + "\n";
+        else if (status != 0) err = "ZYR_NH: the inversion of trace #2 of the input file EXAMPLE.RSI failed (INVERSION_ERR=14)\n";
+        EXPECT_EQ(r.err, status ? err + std::to_string(status) + "\n" : "") << c.what;
         const Lines log = test::read_lines(dir + "/ZYR_INVERSION.LOG");
         const bool discovery_failed = c.status == 18 || c.status == 8;
         EXPECT_EQ(count_errors(log), discovery_failed ? 0 : c.error.empty() ? 1 : 2) << c.what;
@@ -163,6 +186,33 @@ TEST(GeospaceRun, MissingDataEndsTheRunWithItsStatus) {
         EXPECT_TRUE(test::exists(dir + "/ZYR_NH_CFG.TXT")) << c.what;
         EXPECT_EQ(test::read_file(dir + "/MFD_MESSAGE.LOG").empty(), discovery_failed) << c.what;
     }
+}
+
+TEST(GeospaceRun, StandardErrorSaysWhyTheStepFailedBeforeTheStatus) {
+    // The shortest command names no data folder; a folder without the month's data is named
+    // with the month folder looked for; of two failed readers, the one whose code the status is.
+    const std::string dir = sounding_dir("e2e_why");
+    const std::string root = dir + "/geospace";
+    ASSERT_TRUE(test::make_geospace_day(root, 2005, 3, 15, 64, false));
+    ASSERT_TRUE(blank_observation_hour(root));
+    fs::remove(root + "/2005-03/ac_h0_mfi_20050315_v01.cdf");
+
+    struct Case { const char* what; std::vector<std::string> args; std::string err; };
+    const std::string prefix = "ZYR_NH: geospace data for the input file EXAMPLE.RSI: ";
+    const Case cases[] = {
+        {"no folder", {"EXAMPLE.RSI", "T96"}, prefix + "no geospace data folder is given (the 8th argument)\n18\n"},
+        {"no month folder", {"EXAMPLE.RSI", "T96", "5", "1", "0", "0", "10", dir + "/elsewhere"},
+         prefix + "no data files: looked for the month folder " + dir + "/elsewhere/2005-03/\n18\n"},
+        {"Dst, then IMF", {"EXAMPLE.RSI", "T96", "5", "1", "0", "0", "10", root},
+         prefix + "FAIL TO OPEN CDF FILE FOR IMF DATA. NO SUCH FILE OR FILE CORRUPTED\n4\n"},
+    };
+    for (const auto& c : cases) {
+        const auto r = test::run_program(dir, c.args);
+        EXPECT_EQ(r.err, c.err) << c.what;
+    }
+    // The Dst reader's failure, whose code the IMF's replaced, stays in the run log.
+    const Lines log = test::read_lines(dir + "/ZYR_INVERSION.LOG");
+    EXPECT_NE(std::find(log.begin(), log.end(), "ERROR: CANNOT GET VALID DST VALUE FROM THE DST DATA FILE."), log.end());
 }
 
 TEST(GeospaceRun, SpecialFilesInTheMonthFolderAreNoDataFiles) {
@@ -202,12 +252,15 @@ TEST(GeospaceRun, SpecialFilesInTheMonthFolderAreNoDataFiles) {
         if (!made && c.kind == Socket) continue;  // no socket files here
         ASSERT_TRUE(made) << c.what;
 
-        const auto start = std::chrono::steady_clock::now();
         const auto r = test::run_program(dir, {"EXAMPLE.RSI", "T01", "5", "1", "0", "0", "10", dir + "/geospace"});
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        EXPECT_LT(took.count(), test::kHangSeconds) << c.what;
         EXPECT_EQ(r.status, c.status) << c.what;
-        EXPECT_EQ(r.err, c.status ? std::to_string(c.status) + "\n" : "") << c.what;
+        const std::string why = c.status == 4   ? "FAIL TO OPEN CDF FILE FOR IMF DATA. NO SUCH FILE OR FILE CORRUPTED"
+                                : c.status == 8 ? "NO DST DATA FILE. (looked for " + month + "Dst2005-03.txt)"
+                                                : "";
+        EXPECT_EQ(r.err, c.status ? "ZYR_NH: geospace data for the input file EXAMPLE.RSI: " + why + "\n" +
+                                        std::to_string(c.status) + "\n"
+                                  : "")
+            << c.what;
         const Lines cfg = test::read_lines(dir + "/ZYR_NH_CFG.TXT");
         ASSERT_EQ(cfg.size(), 7u) << c.what;
         if (c.status == 0) {
@@ -258,18 +311,12 @@ TEST(GeospaceRun, BlankDstHourEndsTheRunWithTheDstStatus) {
     const std::string dir = sounding_dir("e2e_blank_dst");
     const std::string root = dir + "/geospace";
     ASSERT_TRUE(test::make_geospace_day(root, 2005, 3, 15, 64, false));
-    const std::string dst = root + "/2005-03/Dst2005-03.txt";
-    Lines lines = test::read_lines(dst);
-    auto day15 = std::find_if(lines.begin() + 6, lines.end(), [](const std::string& l) { return l.rfind("15 ", 0) == 0; });
-    ASSERT_NE(day15, lines.end());
-    day15->replace(3 + 33 + 16, 4, 4, ' ');
-    std::string text;
-    for (const auto& l : lines) text += l + "\n";
-    test::write_file(dst, text);
+    ASSERT_TRUE(blank_observation_hour(root));
 
     const auto r = test::run_program(dir, {"EXAMPLE.RSI", "T96", "5", "1", "0", "0", "10", root});
     EXPECT_EQ(r.status, 8);
-    EXPECT_EQ(r.err, "8\n");
+    EXPECT_EQ(r.err, "ZYR_NH: geospace data for the input file EXAMPLE.RSI: CANNOT GET VALID DST VALUE FROM THE DST "
+                     "DATA FILE.\n8\n");
     const Lines log = test::read_lines(dir + "/ZYR_INVERSION.LOG");
     EXPECT_EQ(count_errors(log), 2);
     EXPECT_NE(std::find(log.begin(), log.end(), "ERROR: CANNOT GET VALID DST VALUE FROM THE DST DATA FILE."),

@@ -16,6 +16,7 @@ namespace zyr {
 namespace {
 
 namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
 
 const std::string kExamples = std::string(ZYR_SOURCE_DIR) + "/examples";
 
@@ -58,15 +59,57 @@ TEST(ModelRuns, EveryKeywordCompletesAndTheExternalModelsChangeTheField) {
     for (const char* model : {"T96", "T01", "T89", "Mead"}) EXPECT_NE(gyro[model], gyro["IGRF"]) << model;
 }
 
+// The standard-error line that names a failed inversion.
+std::string failed_inversion_line(int trace, const std::string& input, int code) {
+    return "ZYR_NH: the inversion of trace #" + std::to_string(trace) + " of the input file " + input +
+           " failed (INVERSION_ERR=" + std::to_string(code) + ")\n";
+}
+
+// The code of the run log's last "INVERSION_ERR=" line; 0 when there is none.
+int last_inversion_error(const std::vector<std::string>& log) {
+    int code = 0;
+    for (const auto& l : log)
+        if (l.rfind("INVERSION_ERR=", 0) == 0) code = std::stoi(l.substr(14));
+    return code;
+}
+
 TEST(ModelRuns, FailedInversionsSetTheStatusOfTheLastFailedTrace) {
-    // One trace: 40. Two traces: the second cannot start its valley either, so 41.
+    // One trace: 40. Two traces: the second cannot start its valley either, so 41. Standard
+    // error names the trace and its code before the status.
     struct Case { bool two; int status; };
     for (const Case c : {Case{false, 40}, Case{true, 41}}) {
         const ExampleRun r = run_example("Mead", test::failing_sounding(c.two));
         EXPECT_EQ(r.result.status, c.status);
-        EXPECT_EQ(r.result.err, std::to_string(c.status) + "\n");
+        const int code = last_inversion_error(r.log);
+        EXPECT_GT(code, 0);
+        EXPECT_EQ(r.result.err,
+                  failed_inversion_line(c.status - 39, "EXAMPLE.RSI", code) + std::to_string(c.status) + "\n");
         EXPECT_FALSE(line_starting(r.log, "INVERSION FAILED FOR TRACE #1").empty());
         EXPECT_EQ(r.log.back(), "INVERSION COMPLTED FOR ALL TRACES");
+    }
+}
+
+TEST(ModelRuns, TheStatusOfSeveralFilesNamesTheirLastFailedInversion) {
+    // Of two failing files, standard error names the one whose failure the status is, with
+    // the code of that trace; a good file after them leaves the line as it is.
+    struct Case { Lines list; int status; std::string named; };
+    const Case cases[] = {
+        {{"ONE.RSI", "TWO.RSI"}, 41, "TWO.RSI"},
+        {{"TWO.RSI", "ONE.RSI"}, 40, "ONE.RSI"},
+        {{"ONE.RSI", "GOOD.RSI"}, 40, "ONE.RSI"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named + " of " + c.list[0] + ", " + c.list[1]);
+        const std::string dir = test::make_temp_dir("e2e_model_list");
+        test::write_file(dir + "/ONE.RSI", test::failing_sounding(false));
+        test::write_file(dir + "/TWO.RSI", test::failing_sounding(true));
+        test::write_file(dir + "/GOOD.RSI", test::read_file(kExamples + "/EXAMPLE.RSI"));
+        test::write_file(dir + "/FILELIST.TMP", c.list[0] + "\n" + c.list[1] + "\n");
+        const auto r = test::run_program(dir, {"*", "Mead", "5", "1", "0", "0", "10", kExamples + "/geospace"});
+        EXPECT_EQ(r.status, c.status);
+        // The failing file's own run gives the code of its last failed trace.
+        const int code = last_inversion_error(run_example("Mead", test::read_file(dir + "/" + c.named)).log);
+        EXPECT_EQ(r.err, failed_inversion_line(c.status - 39, c.named, code) + std::to_string(c.status) + "\n");
     }
 }
 

@@ -84,12 +84,19 @@ TEST(RunLog, ConfigurationSummaryInCurrentFolderWhenWorkDirIsEmpty) {
 }
 
 TEST(RunLogDeathTest, ExitTable) {
-    // Codes that end the process print their digits alone on standard error.
+    // Codes that end the process print their digits on standard error, alone when no reason
+    // was recorded.
     for (int n : {1, 2, 18, 19, 40, 41, 100, 103}) {
         EXPECT_EXIT(STOP_WITH_EXIT_CODE(n), testing::ExitedWithCode(n), testing::Eq(std::to_string(n) + "\n"))
             << n;
     }
     EXPECT_EXIT(STOP_WITH_EXIT_CODE(0), testing::ExitedWithCode(0), testing::Eq(std::string()));
+    // A reason set for the code goes on the line before its digits; one set for another code
+    // (an earlier failure the last code replaced) is not printed.
+    set_exit_reason(18, "ZYR_NH: why 18");
+    EXPECT_EXIT(STOP_WITH_EXIT_CODE(18), testing::ExitedWithCode(18), testing::Eq(std::string("ZYR_NH: why 18\n18\n")));
+    EXPECT_EXIT(STOP_WITH_EXIT_CODE(41), testing::ExitedWithCode(41), testing::Eq(std::string("41\n")));
+    set_exit_reason(0, "");
     // The others return without a word; the process then ends with status 0.
     for (int n : {-1, 20, 30, 39, 42, 99, 104, 1000}) {
         testing::internal::CaptureStderr();

@@ -301,6 +301,39 @@ TEST(TraceReader, MoreThan512PointsKeepsTheFirst512AndCountsTheRest) {
     EXPECT_EQ(read_lines_of(cat(cat(header(), body), {"*", "* TRACES END", "* SESSION END"})).size(), 23u + 600u + 2u);
 }
 
+TEST(TraceReader, ATraceFollowedDirectlyByTracesEndIsLeftOutWithALogLine) {
+    // Not closed, the trace keeps no points; the log counts them and numbers it after the
+    // traces kept, which is its place in the file.
+    auto points = [](int n, double r) {
+        Lines l;
+        for (int i = 1; i <= n; ++i) l.push_back(pt(i, r + 0.001 * i));
+        return l;
+    };
+    const std::string open_end = " POINTS LEFT OUT: NOT CLOSED BEFORE * TRACES END";
+    struct Case { const char* name; Lines body; int traces; int npts1; Lines log; };
+    const Case cases[] = {
+        {"second trace", cat(cat(points(3, 1), {"*"}), points(40, 2)), 1, 3, {"TRACE #2: 40" + open_end}},
+        {"only trace", points(3, 1), 0, 0, {"TRACE #1: 3" + open_end}},
+        {"past the 512th point, all counted", cat(cat(points(3, 1), {"*"}), points(600, 2)), 1, 3,
+         {"TRACE #2: 600" + open_end}},
+        {"after a trace cut at 512 points", cat(cat(points(600, 1), {"*"}), points(5, 2)), 1, kMaxPoints,
+         {"TRACE #1: 88 POINTS AFTER THE 512TH LEFT OUT", "TRACE #2: 5" + open_end}},
+        {"closed traces", cat(cat(points(3, 1), {"*"}), cat(points(4, 2), {"*"})), 2, 3, {}},
+        {"closed trace and no other", cat(points(3, 1), {"*"}), 1, 3, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Lines log = read_logged(cat(cat(header(), c.body), {"* TRACES END", "* SESSION END"}));
+        EXPECT_EQ(RC.TRACE_READ_STATUS, 0);
+        EXPECT_EQ(TB.ITRACE, c.traces);
+        EXPECT_EQ(TB.NPTS(1), c.npts1);
+        if (c.traces < 2) {
+            EXPECT_EQ(TB.NPTS(2), 0);
+        }
+        EXPECT_EQ(log, c.log);
+    }
+}
+
 TEST(TraceReader, ATraceWhosePointsAreAllLeftOutStaysATrace) {
     // It keeps its number with no points, and the next trace never takes its place.
     const Lines none = {" 110.000     1E99", "     1E99    1.100"};

@@ -60,7 +60,8 @@ std::string make_temp_dir_of_length(const std::string& tag, size_t length) {
     while (dir.size() < length) {
         size_t n = std::min<size_t>(length - dir.size() - 1, 200);
         if (length - dir.size() - (n + 1) == 1) --n;  // leave room for a last "/x"
-        dir += "/" + std::string(n, 'd');
+        dir.push_back('/');
+        dir.append(n, 'd');
     }
     std::error_code ec;
     fs::create_directories(dir, ec);
