@@ -68,4 +68,24 @@ inline std::string_view trim_right(std::string_view s) {
     return s.substr(0, n);
 }
 
+// Text as a message shows it: each control byte (below 0x20, and 0x7F) as \xNN, so that a
+// name holding a NUL, a line end or a terminal escape can neither cut, split nor act on the
+// line that shows it. Every other byte is kept.
+inline std::string printable(std::string_view s) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string shown;
+    shown.reserve(s.size());
+    for (const char ch : s) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b >= 0x20 && b != 0x7F) {
+            shown.push_back(ch);
+        } else {
+            shown += "\\x";
+            shown.push_back(kHex[b >> 4]);
+            shown.push_back(kHex[b & 0xF]);
+        }
+    }
+    return shown;
+}
+
 }  // namespace zyr

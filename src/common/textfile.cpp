@@ -147,9 +147,10 @@ bool TextFile::flush() {
     return false;
 }
 
-bool TextFile::read_line(std::string& line, bool* cut) {
+bool TextFile::read_line(std::string& line, bool* cut, std::string* whole) {
     line.clear();
     if (cut) *cut = false;
+    if (whole) whole->clear();
     if (!f_ || !reading_) return false;
     int ch = std::getc(f_);
     if (ch == EOF) return false;
@@ -157,6 +158,7 @@ bool TextFile::read_line(std::string& line, bool* cut) {
     int pending_cr = 0;  // a CR past the kept text counts only when a later character follows
     while (ch != EOF && ch != '\n') {
         if (total < size_t(kLineLength) + 1) line.push_back(char(ch));
+        if (whole && total < size_t(kPathLength) + 2) whole->push_back(char(ch));
         else if (cut && pending_cr) *cut = true;
         if (cut && total >= size_t(kLineLength) && ch != ' ' && ch != '\r') *cut = true;
         pending_cr = total >= size_t(kLineLength) && ch == '\r';
@@ -167,6 +169,8 @@ bool TextFile::read_line(std::string& line, bool* cut) {
     if (total <= size_t(kLineLength) + 1 && !line.empty() && line.back() == '\r' && total == line.size())
         line.pop_back();
     if (line.size() > size_t(kLineLength)) line.resize(kLineLength);
+    if (whole && total == whole->size() && !whole->empty() && whole->back() == '\r') whole->pop_back();
+    if (whole && whole->size() > size_t(kPathLength) + 1) whole->resize(size_t(kPathLength) + 1);
     return true;
 }
 

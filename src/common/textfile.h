@@ -39,8 +39,9 @@ public:
 
     // Reads the next line: at most 256 characters are kept (the rest of a longer line is
     // skipped), one trailing "\r" is removed. Returns false at the end of the file. With cut
-    // given, it tells whether anything but blanks was skipped.
-    bool read_line(std::string& line, bool* cut = nullptr);
+    // given, it tells whether anything but blanks was skipped. With whole given, it receives
+    // the line as written, to at most kPathLength + 1 characters (more than any file name).
+    bool read_line(std::string& line, bool* cut = nullptr, std::string* whole = nullptr);
 
     // Closes the file; a write the close cannot complete counts as a failed write.
     void close();

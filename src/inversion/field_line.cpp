@@ -18,6 +18,7 @@
 #include "field/sat_frame.h"
 #include "inversion/path_table.h"
 #include "platform/platform.h"
+#include "run/output_names.h"
 
 namespace zyr {
 
@@ -343,7 +344,7 @@ void write_field_line_listings(int32_t imax) {
     }
 
     TextFile f;
-    if (!open_listing(f, RUN_CONTROL_BLOCK.INPUT_FILE.fs_name() + ".FDL")) return;
+    if (!open_listing(f, current_output_name(InputOutput::FieldLine))) return;
     const int n1 = fl.FL_NPTS(1), n2 = fl.FL_NPTS(2);
     if (imax < 1) imax = 1;
     if (imax > n2 && n2 >= 1) imax = n2;

@@ -9,6 +9,7 @@
 #include "common/fformat.h"
 #include "common/textfile.h"
 #include "inversion/least_squares.h"
+#include "run/output_names.h"
 
 namespace zyr {
 
@@ -195,7 +196,7 @@ float smooth_sums[8];  // n, sum x^1..x^4, sum y, x y, x^2 y of a quadratic fit 
 // has no result.
 void SMOOTH_PROFILE() {
     RunControlBlock& rc = RUN_CONTROL_BLOCK;
-    rc.OUT_FILE = std::string(rc.INPUT_FILE.trimmed()) + ".PRO";
+    rc.OUT_FILE = current_output_name(InputOutput::Profile);
     TextFile file;
     if (!file.open(rc.OUT_FILE.view(), TextFile::Mode::MustExist)) return;
     std::string line;

@@ -185,7 +185,9 @@ void console_line(std::string_view text) {
 }
 
 void error_line(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stderr);
+    // Names in the text may hold any byte but "/": control bytes are shown escaped.
+    const std::string shown = printable(text);
+    std::fwrite(shown.data(), 1, shown.size(), stderr);
     std::fputc('\n', stderr);
     std::fflush(stderr);
 }

@@ -71,7 +71,7 @@ void open_closed_standard_streams();
 
 // One line on the console (standard output).
 void console_line(std::string_view text);
-// One line on the standard error stream.
+// One line on the standard error stream; control bytes in it are shown escaped (printable).
 void error_line(std::string_view text);
 // Ends the process with a status; open files are flushed and kept.
 [[noreturn]] void process_exit(int status);

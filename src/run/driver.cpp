@@ -3,13 +3,17 @@
 // filled and read; see the README for the files and the exit statuses.
 #include "run/driver.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "common/blocks_inversion.h"
 #include "common/blocks_run.h"
@@ -27,15 +31,13 @@
 #include "run/calendar.h"
 #include "run/command_line.h"
 #include "run/hooks.h"
+#include "run/output_names.h"
 #include "run/profile_writer.h"
 #include "run/run_log.h"
 #include "run/trace_prep.h"
 #include "run/trace_reader.h"
 
 namespace zyr {
-
-// The files the run writes for an input, named after it.
-constexpr const char* kInputFileExtensions[] = {".OUT", ".PRO", ".POS", ".FDL"};
 
 // Driver state kept for the whole process.
 static int32_t NUM_PLASMAGRAM = 0;
@@ -61,8 +63,10 @@ void MAIN() {
 // The first file the run would write for the input that is the input itself, by whatever
 // name or link; "" when there is none. The input must be protected (protect_input) already.
 static std::string written_file_that_is_the_input(const std::string& input) {
-    for (const char* ext : kInputFileExtensions)
-        if (is_protected_input(input + ext)) return input + ext;
+    for (const InputOutput which : kInputOutputs) {
+        const std::string name = input_output_name(input, which);
+        if (is_protected_input(name)) return name;
+    }
     for (const char* name : kSessionFiles)
         if (is_protected_input(name)) return name;
     return "";
@@ -71,7 +75,7 @@ static std::string written_file_that_is_the_input(const std::string& input) {
 // An input file the run does not process: one run-log line and one standard-error line name
 // it, and the run records status 1 (a later code replaces it, as any code does).
 static void input_not_opened(const std::string& name, const std::string& reason, int32_t& EXIT_CODE) {
-    run_log().writef("(4A)", "INPUT FILE CANNOT BE OPENED: ", name, " - ", reason);
+    run_log().writef("(4A)", "INPUT FILE CANNOT BE OPENED: ", printable(name), " - ", reason);
     error_line("ZYR_NH: cannot open the input file " + name + ": " + reason);
     EXIT_CODE = kPlatformFailureStatus;
 }
@@ -173,14 +177,16 @@ static std::string list_folder(const FText<2>& drive, const FText<256>& dir) {
 
 // One input file of the run, named as the run loop names it.
 struct InputName {
-    std::string listed;  // its line of the file list (wildcard runs)
-    std::string path;    // the input-file field without trailing blanks, as the run log shows it
-    std::string name;    // as the file system sees it
-    bool fits = true;    // the name and its ".OUT" name fit the name field
+    std::string listed;    // its line of the file list (wildcard runs)
+    std::string path;      // the input-file field without trailing blanks, as the run log shows it
+    std::string name;      // as the file system sees it
+    std::string given;     // as it was given, whole: a refusal names it so
+    std::string unusable;  // why the name names no file; "" when it may
 };
 
-// The input named by text (the argument, or a list line after the list's folder); cut tells
-// that text lost characters. A cut name would read or write some other file: it does not fit.
+// The input named by text (the argument, or a list line after the list's folder), given
+// whole; cut tells that text lost characters on its way. A name cut to the name field would
+// read or write some other file, and a NUL would end it early at the system: neither is used.
 static InputName name_input(std::string_view folder, std::string_view text, bool cut) {
     const std::string whole = std::string(trim_right(folder)) + std::string(trim_right(text));
     FText<256> field;
@@ -188,21 +194,44 @@ static InputName name_input(std::string_view folder, std::string_view text, bool
     InputName in;
     in.path = std::string(field.trimmed());
     in.name = field.fs_name();
-    in.fits = !cut && whole.size() <= size_t(kLineLength) && in.name.size() + 4 <= size_t(kLineLength);
+    in.given = whole.substr(std::min(whole.find_first_not_of(' '), whole.size()));
+    // No file name is longer than a path: a longer text is named by its start.
+    if (in.given.size() > size_t(kPathLength)) in.given = in.given.substr(0, kPathLength) + "...";
+    if (cut || whole.size() > size_t(kLineLength) ||
+        input_output_name(in.name, InputOutput::Out).size() > size_t(kLineLength))
+        in.unusable = "name longer than the 256-character name field";
+    else if (in.name.find('\0') != std::string::npos)
+        in.unusable = "name holds a NUL byte, which no file name can";
     return in;
 }
+
+// The input given on the command line whole (the default without arguments).
+static std::string input_argument() { return argument_count() == 0 ? std::string("INPUT.RSI") : argument_text(1); }
 
 // The next input of the file list; blank lines name no file and are skipped. False at the
 // end of the list.
 static bool next_listed_input(TextFile& list, std::string_view folder, bool argument_cut, InputName& in) {
-    std::string line;
+    std::string line, whole;
     bool line_cut = false;
     do {
-        if (!list.read_line(line, &line_cut)) return false;
+        if (!list.read_line(line, &line_cut, &whole)) return false;
     } while (trim_right(line).empty() && !line_cut);
-    in = name_input(folder, line, argument_cut || line_cut);
+    in = name_input(folder, whole, argument_cut || line_cut);
     in.listed = line;
     return true;
+}
+
+// Removes the input's ".PRO", ".POS" and ".FDL" that an earlier run left, so that every file
+// named after the input is this run's or absent, whatever becomes of this one. A link goes,
+// never what it points to; a name the system cannot remove (a folder, one in a folder closed
+// to writing) is a file failure: a line names it and the run ends with status 1.
+static void remove_earlier_outputs() {
+    for (const InputOutput which : {InputOutput::Profile, InputOutput::Position, InputOutput::FieldLine}) {
+        const std::string name = current_output_name(which);
+        if (is_protected_input(name)) continue;  // never the input itself (refused before)
+        if (::unlink(name.c_str()) != 0 && errno != ENOENT)
+            record_file_failure("cannot remove the earlier file " + name + ": " + std::strerror(errno));
+    }
 }
 
 // Steps for one opened input file: read, prepare, coordinates, geospace, traces.
@@ -215,12 +244,13 @@ static FileOutcome process_input_file(TextFile& input, int32_t& EXIT_CODE) {
     TextFile& output = output_file();
 
     // The output file name: the input name with ".OUT" appended (the run loop has checked
-    // that it fits).
-    rc.OUT_FILE = rc.INPUT_FILE.fs_name() + ".OUT";
+    // that it fits the name field; the file system may still refuse it).
+    rc.OUT_FILE = current_output_name(InputOutput::Out);
     if (!output.open(rc.OUT_FILE.view(), TextFile::Mode::Replace)) {
-        error_line("ZYR_NH: cannot create the output file " + rc.OUT_FILE.fs_name());
+        error_line("ZYR_NH: cannot create the output file " + rc.OUT_FILE.fs_name() + ": " + output.open_failure());
         process_exit(kPlatformFailureStatus);
     }
+    remove_earlier_outputs();
 
     READ_TRACEDATA(input, output);
     // Each file's gyrofrequency is its own: the measured one, else the argument's, else (once
@@ -255,7 +285,7 @@ static FileOutcome process_input_file(TextFile& input, int32_t& EXIT_CODE) {
         return read_error(output, "its day of year disagrees with its date", EXIT_CODE);
     }
     ++NUM_PLASMAGRAM;
-    log.writef("(2A)", "OUTPUT FILE=", rc.OUT_FILE.trimmed());
+    log.writef("(2A)", "OUTPUT FILE=", printable(rc.OUT_FILE.trimmed()));
     for (int i = 1; i <= tb.NTRACE; ++i) {
         GET_FSFM_TRACE(i);
         START_FREQ_BLOCK.FEND_CUR = START_FREQ_BLOCK.TRACE_FEND(i);
@@ -399,15 +429,15 @@ static void run_from_command_line(int32_t& EXIT_CODE) {
             if (!next_listed_input(filelist(), rf.INPUT_DIR.trimmed(), argument_cut, in)) break;
             rf.INPUT_NAME = in.listed;
         } else {
-            in = name_input("", rc.INPUT_FILE.view(), argument_cut);
+            in = name_input("", input_argument(), argument_cut);
         }
         rc.INPUT_FILE = in.path;
         log.writef("(A,I1)", "         IDEBUG=", rc.IDEBUG);
-        log.writef("(2A)", " INPUT FILE=", rc.INPUT_FILE.trimmed());
+        log.writef("(2A)", " INPUT FILE=", printable(rc.INPUT_FILE.trimmed()));
         TextFile input;
         std::string refused;  // why the file is not processed
-        if (!in.fits) {
-            refused = "name longer than the 256-character name field";
+        if (!in.unusable.empty()) {
+            refused = in.unusable;
         } else if (!input.open(in.name, TextFile::Mode::MustExist)) {
             refused = input.open_failure();
         } else {
@@ -417,7 +447,7 @@ static void run_from_command_line(int32_t& EXIT_CODE) {
         }
         if (!refused.empty()) {
             input.close();
-            input_not_opened(in.name, refused, EXIT_CODE);
+            input_not_opened(in.given, refused, EXIT_CODE);
         } else {
             const FileOutcome outcome = process_input_file(input, EXIT_CODE);
             if (outcome == FileOutcome::Return) return;
@@ -439,42 +469,50 @@ static bool file_identity(const std::string& name, std::pair<dev_t, ino_t>& id) 
     return true;
 }
 
-// The first input of the run, as the run loop will name it, that is a file the run would
-// write over before or after that input is checked, by whatever name or link; with that
-// file. The run log is replaced before the first input is read; in a wildcard run, each
-// file's processing writes the session files, the listings and its own files over any other
-// listed input.
-static bool input_that_is_a_written_file(std::string& input, std::string& written) {
+// The inputs of the run that name a file, named as the run loop will name them, read before
+// anything is written; wildcard tells a run over the names of FILELIST.TMP. False when that
+// list cannot be opened: such a run has nothing to do.
+static bool inputs_of_the_run(std::vector<InputName>& inputs, bool& wildcard) {
     FText<256> path;
-    if (argument_count() == 0) path = "INPUT.RSI";
-    else get_argument(1, path);
+    path = input_argument();
     const bool cut = trim_right(argument_text(1)).size() > size_t(kLineLength);
     FText<2> drive;
     FText<256> dir, name;
     FText<10> ext;
     split_path(path.view(), drive, dir, name, ext);
-    std::vector<InputName> inputs;
+    wildcard = names_a_file_list(name, ext);
+    InputName in;
+    if (!wildcard) {
+        in = name_input("", input_argument(), cut);
+        if (in.unusable.empty()) inputs.push_back(in);
+        return true;
+    }
+    TextFile list;
+    if (!list.open("FILELIST.TMP", TextFile::Mode::MustExist)) return false;
+    const std::string folder = list_folder(drive, dir);
+    while (next_listed_input(list, folder, cut, in))
+        if (in.unusable.empty()) inputs.push_back(in);
+    return true;
+}
+
+// The first of the inputs that is a file the run would write over before or after that input
+// is checked, by whatever name or link; with that file. The run log is replaced before the
+// first input is read; in a wildcard run, each file's processing writes the session files,
+// the listings and its own files over any other listed input.
+static bool input_that_is_a_written_file(const std::vector<InputName>& inputs, bool wildcard, std::string& input,
+                                         std::string& written) {
     std::vector<std::string> written_files = {kRunLogName};
-    if (!names_a_file_list(name, ext)) {
-        inputs.push_back(name_input("", path.view(), cut));
-    } else {
-        TextFile list;
-        if (list.open("FILELIST.TMP", TextFile::Mode::MustExist)) {
-            const std::string folder = list_folder(drive, dir);
-            InputName in;
-            while (next_listed_input(list, folder, cut, in))
-                if (in.fits) inputs.push_back(in);
-        }
+    if (wildcard) {
         written_files.assign(std::begin(kSessionFiles), std::end(kSessionFiles));
         for (const auto& in : inputs)
-            for (const char* e : kInputFileExtensions) written_files.push_back(in.name + e);
+            for (const InputOutput which : kInputOutputs) written_files.push_back(input_output_name(in.name, which));
     }
     std::map<std::pair<dev_t, ino_t>, std::string> ids;
     std::pair<dev_t, ino_t> id;
     for (const auto& w : written_files)
         if (file_identity(w, id)) ids.emplace(id, w);
     for (const auto& in : inputs) {
-        if (!in.fits || !file_identity(in.name, id)) continue;
+        if (!file_identity(in.name, id)) continue;
         const auto hit = ids.find(id);
         if (hit == ids.end()) continue;
         input = in.name;
@@ -506,8 +544,16 @@ void ZYR_NH(int32_t& EXIT_CODE) {
         error_line("ZYR_NH: cannot lock the folder " + folder + ": " + why + "; the run goes on without the lock");
         break;
     }
+    // The refusals before the start come before the run log is replaced: a run that does not
+    // start changes nothing.
+    std::vector<InputName> inputs;
+    bool wildcard = false;
+    if (!inputs_of_the_run(inputs, wildcard)) {
+        error_line("ZYR_NH: cannot open FILELIST.TMP in the current folder");
+        process_exit(kPlatformFailureStatus);
+    }
     std::string input, written;
-    if (input_that_is_a_written_file(input, written)) {
+    if (input_that_is_a_written_file(inputs, wildcard, input, written)) {
         if (written == kRunLogName)
             error_line("ZYR_NH: the input file " + input +
                        " is the run log ZYR_INVERSION.LOG, which the run replaces; the run does not start");

@@ -15,6 +15,7 @@
 #include "field/sat_frame.h"
 #include "inversion/path_table.h"
 #include "inversion/profile_model.h"
+#include "run/output_names.h"
 
 namespace zyr {
 
@@ -71,16 +72,12 @@ std::string row_text(const Row& row, const char* layout) {
                v[14]);
 }
 
-std::string input_name_with(const char* ext) {
-    return std::string(RUN_CONTROL_BLOCK.INPUT_FILE.trimmed()) + ext;
-}
-
 // Overwrites the position file with one row.
 void write_position(const Row& row, const char* layout) {
     TextFile pos;
-    if (!pos.open(input_name_with(".POS"), TextFile::Mode::Replace)) {
-        record_file_failure("cannot write the position file " + input_name_with(".POS") + ": " +
-                            std::strerror(errno));
+    const std::string name = current_output_name(InputOutput::Position);
+    if (!pos.open(name, TextFile::Mode::Replace)) {
+        record_file_failure("cannot write the position file " + name + ": " + std::strerror(errno));
         return;
     }
     pos.write(row_text(row, layout));
@@ -243,13 +240,13 @@ void WRITE_PROFILE_DATA() {
         out.write("* INVERSIONS START (R[RE] RG[RE] RL[RE] GSMX,Y,Z[RE] SMX,Y,Z[RE] GMLON.,LAT.[DEG] FH[kHz] "
                   "BK[DEG.] FN[kHz] Ne[1/cm**3])");
         if (rc.IDEBUG > 0) {
-            if (profile_file().open(input_name_with(".PRO"), TextFile::Mode::Replace)) {
+            const std::string name = current_output_name(InputOutput::Profile);
+            if (profile_file().open(name, TextFile::Mode::Replace)) {
                 profile_file().writef("(2(A,F8.3))", "LSHELL=", SAT_ORBIT_BLOCK.LSHELL, " INV_LAT=",
                                       SAT_ORBIT_BLOCK.INV_LAT);
                 profile_file().write(kHeader);
             } else {
-                record_file_failure("cannot write the profile file " + input_name_with(".PRO") + ": " +
-                                    std::strerror(errno));
+                record_file_failure("cannot write the profile file " + name + ": " + std::strerror(errno));
             }
         }
     }

@@ -191,7 +191,7 @@ TEST(Driver, AFolderInPlaceOfAnInputFileIsSkipped) {
 
 TEST(Driver, NamesLongerThanTheNameFieldAreNotOpened) {
     // A cut name would read, or write, some other file: the 256-character field must hold
-    // the whole name and its ".OUT" name.
+    // the whole name and its ".OUT" name. The messages name it whole, as it was given.
     const std::string dir = test::make_temp_dir("e2e_long_name");
     std::string folder;  // 200 characters of nested folders
     for (int i = 0; i < 4; ++i) folder += std::string(49, char('p' + i)) + "/";
@@ -204,13 +204,16 @@ TEST(Driver, NamesLongerThanTheNameFieldAreNotOpened) {
     EXPECT_EQ(r.status, 0);  // the last file's read error, 30, is the last code
     const std::string reason = ": name longer than the 256-character name field\n";
     EXPECT_EQ(r.err, "ZYR_NH: cannot open the input file " + too_long_for_out + reason +
-                         "ZYR_NH: cannot open the input file " + cut.substr(0, 256) + reason +
+                         "ZYR_NH: cannot open the input file " + cut + reason +
                          "ZYR_NH: cannot read the input file " + fits +
                          ": it ends before the end of its traces (error code 100)\n");
     EXPECT_FALSE(test::exists(dir + "/" + too_long_for_out + ".OU"));
     const Lines log = test::read_lines(dir + "/ZYR_INVERSION.LOG");
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back(), "DATA ERRORS FOUND WHILE READING THE FILE. ERROR CODE IS 100");
+    EXPECT_NE(std::find(log.begin(), log.end(), "INPUT FILE CANNOT BE OPENED: " + cut + " - name longer than the "
+                                                "256-character name field"),
+              log.end());
 }
 
 TEST(Driver, DayOfYearDisagreeingWithTheDateIsTheFilesReadError) {
@@ -274,12 +277,18 @@ TEST(Driver, BlankLinesOfTheFileListAreSkipped) {
     }
 }
 
-TEST(Driver, AWildcardRunWithoutItsFileListFails) {
+TEST(Driver, AWildcardRunWithoutItsFileListFailsAndChangesNothing) {
+    // The list is looked for before the run log is replaced: the last run's log stays.
     const std::string dir = test::make_temp_dir("e2e_no_list");
+    test::write_file(dir + "/ZYR_INVERSION.LOG", "the last run's log\n");
     const auto r = test::run_program(dir, {"*"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "ZYR_NH: cannot open FILELIST.TMP in the current folder\n");
-    EXPECT_FALSE(test::exists(dir + "/FILELIST.TMP"));  // the run makes no list of its own
+    EXPECT_EQ(test::read_file(dir + "/ZYR_INVERSION.LOG"), "the last run's log\n");
+    size_t files = 0;  // the run makes no list of its own, nor any other file
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        files += e.path().filename() != ".stdout" && e.path().filename() != ".stderr";
+    EXPECT_EQ(files, 1u);
 }
 
 TEST(Driver, HelpPrintsTheUsageAndWritesNothing) {

@@ -210,8 +210,8 @@ TEST(HostileFiles, AListedInputThatIsAFileTheRunWritesStopsTheRunBeforeItStarts)
     test::write_file(dir + "/FILELIST.TMP", "ZYR_INVERSION.LOG" + std::string(239, ' ') + "x\nA.RSI\n");
     const auto r = test::run_program(dir, example_args("*"));
     EXPECT_EQ(r.status, 1);  // the name not opened is the last code
-    EXPECT_EQ(r.err, "ZYR_NH: cannot open the input file ZYR_INVERSION.LOG: name longer than the 256-character name "
-                     "field\n1\n");
+    EXPECT_EQ(r.err, "ZYR_NH: cannot open the input file ZYR_INVERSION.LOG" + std::string(239, ' ') +
+                         "x: name longer than the 256-character name field\n1\n");
     EXPECT_EQ(test::read_lines(dir + "/ZYR_INVERSION.LOG").back(), "INVERSION COMPLTED FOR ALL TRACES");
 }
 
@@ -232,11 +232,12 @@ TEST(HostileFiles, AnInputThatIsTheRunLogStopsTheRunBeforeItStarts) {
 }
 
 TEST(FailedWrites, AreReportedAndEndWithStatusOne) {
-    // Writes into /dev/full fail as on a full disk; a folder in place of a file cannot be created.
+    // Writes into /dev/full fail as on a full disk; a folder in place of a file cannot be created
+    // (nor removed: the input's ".PRO", ".POS" and ".FDL" are removed before the run writes them).
     struct Case { const char* file; bool folder; };
-    for (const Case c : {Case{"T.RSI.OUT", false}, Case{"ZYR_INVERSION.LOG", false}, Case{"T.RSI.FDL", false},
+    for (const Case c : {Case{"T.RSI.OUT", false}, Case{"ZYR_INVERSION.LOG", false}, Case{"T.RSI.FDL", true},
                          Case{"FIELD_LINE_2.DAT", true}, Case{"fHRI_RAY(UNTIPARALLEL).DAT", true},
-                         Case{"T.RSI.PRO", true}, Case{"T.RSI.POS", true}, Case{"T.RSI.PRO", false}}) {
+                         Case{"T.RSI.PRO", true}, Case{"T.RSI.POS", true}, Case{"FIELD_LINE_1.DAT", false}}) {
         SCOPED_TRACE(c.file);
         const std::string dir = test::make_temp_dir("e2e_failed_write");
         test::write_file(dir + "/T.RSI", example());

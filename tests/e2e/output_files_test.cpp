@@ -1,0 +1,224 @@
+// Whole runs checking the files named after an input: which of them a run leaves (its own,
+// never an earlier run's), why one cannot be created, and how a name that names no file, or
+// holds control bytes, is refused and shown.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <grp.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "e2e/soundings.h"
+#include "support/test_support.h"
+
+namespace zyr {
+namespace {
+
+using Lines = std::vector<std::string>;
+namespace fs = std::filesystem;
+
+const std::string kExamples = std::string(ZYR_SOURCE_DIR) + "/examples";
+
+std::vector<std::string> example_args(const std::string& input) {
+    return {input, "T96", "5", "1", "0", "0", "10", kExamples + "/geospace"};
+}
+
+std::string example() { return test::read_file(kExamples + "/EXAMPLE.RSI"); }
+
+std::string replaced(std::string s, const std::string& from, const std::string& to) {
+    const size_t p = s.find(from);
+    EXPECT_NE(p, std::string::npos) << from;
+    if (p != std::string::npos) s.replace(p, from.size(), to);
+    return s;
+}
+
+bool contains(const Lines& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+const char* const kOwnFiles[] = {".OUT", ".PRO", ".POS", ".FDL"};
+
+// What an earlier run left for S.RSI: each file holds its name.
+void leave_earlier_outputs(const std::string& dir) {
+    for (const char* ext : kOwnFiles) test::write_file(dir + "/S.RSI" + ext, std::string("earlier S.RSI") + ext + "\n");
+}
+
+TEST(EarlierOutputs, AreRemovedWhenTheRunOpensTheOutputFile) {
+    // Each case: the sounding now in S.RSI, whether the run passes its geospace folder, the
+    // status, and the files of S.RSI the run writes itself.
+    struct Case { const char* what; std::string sounding; bool geospace; int status; Lines written; };
+    const Case cases[] = {
+        {"a good sounding", example(), true, 0, {".OUT", ".PRO", ".POS", ".FDL"}},
+        {"a read error", "2005 13 15  074  12 34 56 789\n", true, 0, {}},
+        {"no trace", replaced(example(), " 111.4365 0.374713\n", " 111.4365 0.374713\n* TRACES END\n* SESSION END\n"),
+         true, 0, {}},
+        {"a day of year against the date", replaced(example(), "   74  12", "   75  12"), true, 0, {}},
+        {"both traces failed", test::failing_sounding(true), true, 41, {".OUT", ".FDL"}},
+        {"a geospace failure", example(), false, 18, {".OUT"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = test::make_temp_dir("e2e_earlier_outputs");
+        test::write_file(dir + "/S.RSI", c.sounding);
+        leave_earlier_outputs(dir);
+        const auto r = test::run_program(dir, c.geospace ? example_args("S.RSI") : Lines{"S.RSI", "T96"});
+        EXPECT_EQ(r.status, c.status) << r.err;
+        for (const char* ext : kOwnFiles) {
+            SCOPED_TRACE(ext);
+            const std::string path = dir + "/S.RSI" + ext;
+            const bool written = std::find(c.written.begin(), c.written.end(), ext) != c.written.end();
+            EXPECT_EQ(test::exists(path), written);
+            if (written) {
+                EXPECT_NE(test::read_file(path), std::string("earlier S.RSI") + ext + "\n");
+            }
+        }
+        EXPECT_EQ(test::read_file(dir + "/S.RSI"), c.sounding);
+    }
+}
+
+TEST(EarlierOutputs, ALinkIsRemovedAndWhatItPointsToKept) {
+    const std::string dir = test::make_temp_dir("e2e_earlier_link");
+    test::write_file(dir + "/S.RSI", test::failing_sounding(false));  // trace 1 fails: no ".PRO", no ".POS"
+    fs::create_directory(dir + "/kept");
+    for (const char* ext : {".PRO", ".POS"}) {
+        test::write_file(dir + "/kept/profile" + std::string(ext), "kept\n");
+        ASSERT_EQ(::symlink(("kept/profile" + std::string(ext)).c_str(), (dir + "/S.RSI" + ext).c_str()), 0);
+    }
+    const auto r = test::run_program(dir, example_args("S.RSI"));
+    EXPECT_EQ(r.status, 40);
+    for (const char* ext : {".PRO", ".POS"}) {
+        std::error_code ec;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(dir + "/S.RSI" + ext, ec))) << ext;
+        EXPECT_EQ(test::read_file(dir + "/kept/profile" + std::string(ext)), "kept\n");
+    }
+}
+
+TEST(OutputFiles, OneThatCannotBeCreatedIsNamedWithTheReason) {
+    // A folder in place of the output file.
+    {
+        const std::string dir = test::make_temp_dir("e2e_out_folder");
+        test::write_file(dir + "/S.RSI", example());
+        fs::create_directory(dir + "/S.RSI.OUT");
+        const auto r = test::run_program(dir, example_args("S.RSI"));
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "ZYR_NH: cannot create the output file S.RSI.OUT: Is a directory\n");
+    }
+    // A name that fits the name field but whose output name passes the file system's
+    // 255-byte limit for one name.
+    {
+        const std::string dir = test::make_temp_dir("e2e_out_too_long");
+        const std::string input = std::string(248, 'n') + ".RSI";
+        test::write_file(dir + "/" + input, example());
+        const auto r = test::run_program(dir, example_args(input));
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "ZYR_NH: cannot create the output file " + input + ".OUT: File name too long\n");
+        EXPECT_EQ(test::read_lines(dir + "/ZYR_INVERSION.LOG").back(), " INPUT FILE=" + input);
+    }
+}
+
+// Runs the program (a copy of it beside the folders, which the build folder may be closed
+// to) in dir as an ordinary user, whom folder permissions bind even when the tests run as
+// root. Returns the status, 126 when there is no such user; the standard error goes to err.
+int run_as_user(const std::string& bin, const std::string& dir, const std::vector<std::string>& args,
+                const std::string& err) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::chdir(dir.c_str()) != 0) ::_exit(127);
+        if (!std::freopen("/dev/null", "w", stdout) || !std::freopen(err.c_str(), "w", stderr)) ::_exit(127);
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(126);
+        std::vector<char*> argv{const_cast<char*>(bin.c_str())};
+        std::vector<std::string> a = args;
+        for (auto& s : a) argv.push_back(s.data());
+        argv.push_back(nullptr);
+        ::alarm(test::kHangSeconds);
+        ::execv(bin.c_str(), argv.data());
+        ::_exit(127);
+    }
+    int st = 0;
+    ::waitpid(pid, &st, 0);
+    return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+}
+
+TEST(OutputFiles, AReadOnlyDataFolderIsNamedWithTheReason) {
+    // The run works in its own folder; the data folder beside it is closed to writing. An
+    // output file that is not there cannot be created; when the output file is there and
+    // writable, an earlier ".PRO" cannot be removed: both are named with the reason.
+    const std::string top = test::make_temp_dir("e2e_read_only");
+    ASSERT_EQ(::chmod(top.c_str(), 0755), 0);
+    const std::string bin = top + "/ZYR_NH";
+    fs::copy_file(ZYR_NH_BINARY, bin);
+    ASSERT_EQ(::chmod(bin.c_str(), 0755), 0);
+    for (const bool output_there : {false, true}) {
+        SCOPED_TRACE(output_there);
+        const std::string n = std::to_string(output_there);
+        const std::string run = top + "/run" + n, data = top + "/data" + n;
+        ASSERT_EQ(::mkdir(run.c_str(), 0777), 0);
+        ASSERT_EQ(::mkdir(data.c_str(), 0755), 0);
+        ASSERT_EQ(::chmod(run.c_str(), 0777), 0);
+        test::write_file(data + "/S.RSI", example());
+        if (output_there) {
+            leave_earlier_outputs(data);
+            for (const char* ext : kOwnFiles) ASSERT_EQ(::chmod((data + "/S.RSI" + ext).c_str(), 0666), 0);
+        }
+        ASSERT_EQ(::chmod(data.c_str(), 0555), 0);
+        const std::string input = "../data" + n + "/S.RSI";
+        const int status = run_as_user(bin, run, example_args(input), top + "/err");
+        ASSERT_EQ(::chmod(data.c_str(), 0755), 0);
+        if (status == 126) GTEST_SKIP() << "no ordinary user to run as";
+        EXPECT_EQ(status, 1);
+        const std::string err = test::read_file(top + "/err");
+        if (!output_there) {
+            EXPECT_EQ(err, "ZYR_NH: cannot create the output file " + input + ".OUT: Permission denied\n");
+        } else {
+            // Each file the run cannot remove is named; the run then writes over them.
+            for (const char* ext : {".PRO", ".POS", ".FDL"})
+                EXPECT_NE(err.find("ZYR_NH: cannot remove the earlier file " + input + ext + ": Permission denied\n"),
+                          std::string::npos)
+                    << err;
+            EXPECT_NE(test::read_file(data + "/S.RSI.PRO"), "earlier S.RSI.PRO\n");
+        }
+    }
+}
+
+TEST(FileList, ALineHoldingANulNamesNoFileAndTheListGoesOn) {
+    const std::string dir = test::make_temp_dir("e2e_list_nul");
+    test::write_file(dir + "/A.RSI", example());
+    test::write_file(dir + "/B.RSI", example());
+    // A name holding a control byte is a file name all the same.
+    test::write_file(dir + "/C\x01.RSI", test::failing_sounding(false));
+    test::write_file(dir + "/FILELIST.TMP", std::string("A.RSI") + '\0' + "junk\nM\x1b[31m.RSI\nC\x01.RSI\nB.RSI\n");
+    const auto r = test::run_program(dir, example_args("*"));
+    const std::string nul_reason = "name holds a NUL byte, which no file name can";
+    EXPECT_EQ(r.status, 40);  // C's failed inversion is the last code
+    EXPECT_EQ(r.err, "ZYR_NH: cannot open the input file A.RSI\\x00junk: " + nul_reason + "\n" +
+                     "ZYR_NH: cannot open the input file M\\x1B[31m.RSI: No such file or directory\n40\n");
+    const Lines log = test::read_lines(dir + "/ZYR_INVERSION.LOG");
+    const Lines expected_lines = {
+        " INPUT FILE=A.RSI\\x00junk",
+        "INPUT FILE CANNOT BE OPENED: A.RSI\\x00junk - " + nul_reason,
+        " INPUT FILE=M\\x1B[31m.RSI",
+        "INPUT FILE CANNOT BE OPENED: M\\x1B[31m.RSI - No such file or directory",
+        " INPUT FILE=C\\x01.RSI",
+        "OUTPUT FILE=C\\x01.RSI.OUT",
+        " INPUT FILE=B.RSI",
+        "OUTPUT FILE=B.RSI.OUT",
+    };
+    for (const auto& line : expected_lines)
+        EXPECT_TRUE(contains(log, line)) << line;
+    const auto control = [](char ch) { return ch == '\0' || ch == '\x01' || ch == '\x1b'; };
+    for (const auto& l : log) EXPECT_TRUE(std::none_of(l.begin(), l.end(), control)) << l;
+    EXPECT_EQ(log.back(), "INVERSION COMPLTED FOR ALL TRACES");
+    EXPECT_EQ(test::read_file(dir + "/A.RSI"), example());
+    EXPECT_FALSE(test::exists(dir + "/A.RSI.OUT"));
+    EXPECT_TRUE(test::exists(dir + "/C\x01.RSI.OUT"));
+    EXPECT_TRUE(test::exists(dir + "/B.RSI.PRO"));
+    EXPECT_FALSE(test::exists(dir + "/FILELIST.TMP"));
+}
+
+}  // namespace
+}  // namespace zyr
