@@ -196,7 +196,8 @@ TEST(FileList, ALineHoldingANulNamesNoFileAndTheListGoesOn) {
     const std::string nul_reason = "name holds a NUL byte, which no file name can";
     EXPECT_EQ(r.status, 40);  // C's failed inversion is the last code
     EXPECT_EQ(r.err, "ZYR_NH: cannot open the input file A.RSI\\x00junk: " + nul_reason + "\n" +
-                     "ZYR_NH: cannot open the input file M\\x1B[31m.RSI: No such file or directory\n40\n");
+                     "ZYR_NH: cannot open the input file M\\x1B[31m.RSI: No such file or directory\n" +
+                     "ZYR_NH: the inversion of trace #1 of the input file C\\x01.RSI failed (INVERSION_ERR=17)\n40\n");
     const Lines log = test::read_lines(dir + "/ZYR_INVERSION.LOG");
     const Lines expected_lines = {
         " INPUT FILE=A.RSI\\x00junk",
