@@ -30,15 +30,11 @@ namespace fs = std::filesystem;
 
 const std::string kExamples = std::string(ZYR_SOURCE_DIR) + "/examples";
 
-std::vector<std::string> example_args(const std::string& input) {
-    return {input, "T96", "5", "1", "0", "0", "10", kExamples + "/geospace"};
-}
-
-std::string example() { return test::read_file(kExamples + "/EXAMPLE.RSI"); }
+using test::example_args;
 
 // The example observed a few minutes later: another sounding with the same data files.
 std::string later_example() {
-    std::string s = example();
+    std::string s = test::example_sounding();
     const std::string at = "12 34 56";
     const size_t p = s.find(at);
     if (p != std::string::npos) s.replace(p, at.size(), "12 41 07");
@@ -110,7 +106,7 @@ TEST(HostileFiles, SpecialFilesAreNeverOpenedAndNothingBlocks) {
             const std::string dir = test::make_temp_dir("e2e_special_list");
             const int fd = make_special(dir + "/S.RSI", kind);
             ASSERT_GE(fd, 0);
-            test::write_file(dir + "/G.RSI", example());
+            test::write_file(dir + "/G.RSI", test::example_sounding());
             test::write_file(dir + "/FILELIST.TMP", "S.RSI\nG.RSI\n");
             const test::RunResult r = test::run_program(dir, example_args("*"));
             EXPECT_EQ(r.status, 1);
@@ -142,7 +138,7 @@ TEST(HostileFiles, TheInputIsNeverWritten) {
         {"T.RSI", "MFD_MESSAGE.LOG", true},  {"ZYR_NH_CFG.TXT", "ZYR_NH_CFG.TXT", false},
         {"T.RSI", "fHRI_RAY.DAT", false},    {"FIELD_LINE_1.DAT", "FIELD_LINE_1.DAT", false},
     };
-    const std::string sounding = example();
+    const std::string sounding = test::example_sounding();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.written);
         const std::string dir = test::make_temp_dir("e2e_self");
@@ -188,7 +184,7 @@ TEST(HostileFiles, AListedInputThatIsAFileTheRunWritesStopsTheRunBeforeItStarts)
         SCOPED_TRACE(c.written);
         const std::string dir = test::make_temp_dir("e2e_listed_self");
         const std::string other = std::string(c.input) == "A.RSI" ? "B.RSI" : "A.RSI";
-        test::write_file(dir + "/" + other, example());
+        test::write_file(dir + "/" + other, test::example_sounding());
         test::write_file(dir + "/" + c.written, sounding);
         const std::string from = dir + "/" + c.written, to = dir + "/" + c.input;
         ASSERT_EQ(c.hard ? ::link(from.c_str(), to.c_str()) : ::symlink(c.written, to.c_str()), 0);
@@ -206,7 +202,7 @@ TEST(HostileFiles, AListedInputThatIsAFileTheRunWritesStopsTheRunBeforeItStarts)
     // names no input, even when its first 256 characters name a file the run writes.
     const std::string dir = test::make_temp_dir("e2e_listed_long");
     test::write_file(dir + "/ZYR_INVERSION.LOG", "the last run's log\n");
-    test::write_file(dir + "/A.RSI", example());
+    test::write_file(dir + "/A.RSI", test::example_sounding());
     test::write_file(dir + "/FILELIST.TMP", "ZYR_INVERSION.LOG" + std::string(239, ' ') + "x\nA.RSI\n");
     const auto r = test::run_program(dir, example_args("*"));
     EXPECT_EQ(r.status, 1);  // the name not opened is the last code
@@ -217,7 +213,7 @@ TEST(HostileFiles, AListedInputThatIsAFileTheRunWritesStopsTheRunBeforeItStarts)
 
 TEST(HostileFiles, AnInputThatIsTheRunLogStopsTheRunBeforeItStarts) {
     // The run log is replaced before any input is read, so no run log can be written.
-    const std::string sounding = example();
+    const std::string sounding = test::example_sounding();
     for (const bool listed : {false, true}) {
         const std::string dir = test::make_temp_dir("e2e_self_log");
         test::write_file(dir + "/ZYR_INVERSION.LOG", sounding);
@@ -240,7 +236,7 @@ TEST(FailedWrites, AreReportedAndEndWithStatusOne) {
                          Case{"T.RSI.PRO", true}, Case{"T.RSI.POS", true}, Case{"FIELD_LINE_1.DAT", false}}) {
         SCOPED_TRACE(c.file);
         const std::string dir = test::make_temp_dir("e2e_failed_write");
-        test::write_file(dir + "/T.RSI", example());
+        test::write_file(dir + "/T.RSI", test::example_sounding());
         const std::string path = dir + "/" + c.file;
         ASSERT_TRUE(c.folder ? fs::create_directory(path) : ::symlink("/dev/full", path.c_str()) == 0);
         const auto r = test::run_program(dir, example_args("T.RSI"));
@@ -254,7 +250,7 @@ TEST(FailedWrites, AFullDiskEndsWithStatusOne) {
     // A small file system of its own, mounted in a private namespace; skipped where the machine
     // does not allow it.
     const std::string dir = test::make_temp_dir("e2e_full_disk");
-    test::write_file(dir + "/EXAMPLE.RSI", example());
+    test::write_file(dir + "/EXAMPLE.RSI", test::example_sounding());
     const std::string script = "mount -t tmpfs -o size=24k tmpfs '" + dir + "/mnt' && cp '" + dir +
                                "/EXAMPLE.RSI' '" + dir + "/mnt/' && cd '" + dir + "/mnt' && '" + ZYR_NH_BINARY +
                                "' EXAMPLE.RSI T96 5 1 0 0 10 '" + kExamples + "/geospace' 2> '" + dir +
@@ -271,7 +267,7 @@ TEST(FailedWrites, AFullDiskEndsWithStatusOne) {
 
 TEST(Batch, AFailedFileDoesNotEndTheList) {
     // The files after a failed one give what they give when run alone.
-    const std::string first = example(), last = later_example();
+    const std::string first = test::example_sounding(), last = later_example();
     std::string last_out, last_pro;
     {
         const std::string dir = test::make_temp_dir("e2e_batch_solo");
@@ -350,7 +346,7 @@ TEST(TwoRuns, InOneFolderNeverMixTheirFiles) {
     // Two soundings of different times: their runs write different session files.
     const std::string dir = test::make_temp_dir("e2e_two_runs");
     const std::string inputs[2] = {"EXAMPLE.RSI", "LATER.RSI"};
-    test::write_file(dir + "/" + inputs[0], example());
+    test::write_file(dir + "/" + inputs[0], test::example_sounding());
     test::write_file(dir + "/" + inputs[1], later_example());
     auto written_files = [&] {
         Files files = files_in(dir);
@@ -436,7 +432,7 @@ TEST(TwoRuns, AFolderThatCannotBeLockedIsRefused) {
     ASSERT_EQ(::chmod(top.c_str(), 0711), 0);
     const std::string dir = top + "/run";
     ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
-    test::write_file(dir + "/EXAMPLE.RSI", example());
+    test::write_file(dir + "/EXAMPLE.RSI", test::example_sounding());
     ASSERT_EQ(::chmod((dir + "/EXAMPLE.RSI").c_str(), 0644), 0);
     // The build folder may be closed to that user (a clone in a private folder): the run is of
     // a copy of the program beside the folder.
@@ -450,7 +446,7 @@ TEST(TwoRuns, AFolderThatCannotBeLockedIsRefused) {
     EXPECT_EQ(status, 1);
     EXPECT_EQ(test::read_file(top + "/err"),
               "ZYR_NH: cannot lock the folder " + dir + ": Permission denied; the run does not start\n");
-    EXPECT_EQ(files_in(dir), (Files{{"EXAMPLE.RSI", example()}}));
+    EXPECT_EQ(files_in(dir), (Files{{"EXAMPLE.RSI", test::example_sounding()}}));
 }
 
 TEST(ClosedStreams, NeverReceiveTheRunsFiles) {
@@ -458,10 +454,10 @@ TEST(ClosedStreams, NeverReceiveTheRunsFiles) {
     // of a run started with them open: no message lands in a file of the run. The list has a
     // missing file (a line on standard error) and a sounding of 2015 (the year warning on
     // standard output; no data for that year, so the run ends there).
-    std::string y2015 = example();
+    std::string y2015 = test::example_sounding();
     y2015.replace(y2015.find("2005  3 15"), 4, "2015");
     const auto prepare = [&](const std::string& dir) {
-        test::write_file(dir + "/EXAMPLE.RSI", example());
+        test::write_file(dir + "/EXAMPLE.RSI", test::example_sounding());
         test::write_file(dir + "/Y2015.RSI", y2015);
         test::write_file(dir + "/FILELIST.TMP", "MISSING.RSI\nEXAMPLE.RSI\nY2015.RSI\n");
     };

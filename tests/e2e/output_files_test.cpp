@@ -21,13 +21,7 @@ namespace {
 using Lines = std::vector<std::string>;
 namespace fs = std::filesystem;
 
-const std::string kExamples = std::string(ZYR_SOURCE_DIR) + "/examples";
-
-std::vector<std::string> example_args(const std::string& input) {
-    return {input, "T96", "5", "1", "0", "0", "10", kExamples + "/geospace"};
-}
-
-std::string example() { return test::read_file(kExamples + "/EXAMPLE.RSI"); }
+using test::example_args;
 
 std::string replaced(std::string s, const std::string& from, const std::string& to) {
     const size_t p = s.find(from);
@@ -52,13 +46,13 @@ TEST(EarlierOutputs, AreRemovedWhenTheRunOpensTheOutputFile) {
     // status, and the files of S.RSI the run writes itself.
     struct Case { const char* what; std::string sounding; bool geospace; int status; Lines written; };
     const Case cases[] = {
-        {"a good sounding", example(), true, 0, {".OUT", ".PRO", ".POS", ".FDL"}},
+        {"a good sounding", test::example_sounding(), true, 0, {".OUT", ".PRO", ".POS", ".FDL"}},
         {"a read error", "2005 13 15  074  12 34 56 789\n", true, 0, {}},
-        {"no trace", replaced(example(), " 111.4365 0.374713\n", " 111.4365 0.374713\n* TRACES END\n* SESSION END\n"),
+        {"no trace", replaced(test::example_sounding(), " 111.4365 0.374713\n", " 111.4365 0.374713\n* TRACES END\n* SESSION END\n"),
          true, 0, {}},
-        {"a day of year against the date", replaced(example(), "   74  12", "   75  12"), true, 0, {}},
+        {"a day of year against the date", replaced(test::example_sounding(), "   74  12", "   75  12"), true, 0, {}},
         {"both traces failed", test::failing_sounding(true), true, 41, {".OUT", ".FDL"}},
-        {"a geospace failure", example(), false, 18, {".OUT"}},
+        {"a geospace failure", test::example_sounding(), false, 18, {".OUT"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -101,7 +95,7 @@ TEST(OutputFiles, OneThatCannotBeCreatedIsNamedWithTheReason) {
     // A folder in place of the output file.
     {
         const std::string dir = test::make_temp_dir("e2e_out_folder");
-        test::write_file(dir + "/S.RSI", example());
+        test::write_file(dir + "/S.RSI", test::example_sounding());
         fs::create_directory(dir + "/S.RSI.OUT");
         const auto r = test::run_program(dir, example_args("S.RSI"));
         EXPECT_EQ(r.status, 1);
@@ -112,7 +106,7 @@ TEST(OutputFiles, OneThatCannotBeCreatedIsNamedWithTheReason) {
     {
         const std::string dir = test::make_temp_dir("e2e_out_too_long");
         const std::string input = std::string(248, 'n') + ".RSI";
-        test::write_file(dir + "/" + input, example());
+        test::write_file(dir + "/" + input, test::example_sounding());
         const auto r = test::run_program(dir, example_args(input));
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err, "ZYR_NH: cannot create the output file " + input + ".OUT: File name too long\n");
@@ -160,7 +154,7 @@ TEST(OutputFiles, AReadOnlyDataFolderIsNamedWithTheReason) {
         ASSERT_EQ(::mkdir(run.c_str(), 0777), 0);
         ASSERT_EQ(::mkdir(data.c_str(), 0755), 0);
         ASSERT_EQ(::chmod(run.c_str(), 0777), 0);
-        test::write_file(data + "/S.RSI", example());
+        test::write_file(data + "/S.RSI", test::example_sounding());
         if (output_there) {
             leave_earlier_outputs(data);
             for (const char* ext : kOwnFiles) ASSERT_EQ(::chmod((data + "/S.RSI" + ext).c_str(), 0666), 0);
@@ -187,8 +181,8 @@ TEST(OutputFiles, AReadOnlyDataFolderIsNamedWithTheReason) {
 
 TEST(FileList, ALineHoldingANulNamesNoFileAndTheListGoesOn) {
     const std::string dir = test::make_temp_dir("e2e_list_nul");
-    test::write_file(dir + "/A.RSI", example());
-    test::write_file(dir + "/B.RSI", example());
+    test::write_file(dir + "/A.RSI", test::example_sounding());
+    test::write_file(dir + "/B.RSI", test::example_sounding());
     // A name holding a control byte is a file name all the same.
     test::write_file(dir + "/C\x01.RSI", test::failing_sounding(false));
     test::write_file(dir + "/FILELIST.TMP", std::string("A.RSI") + '\0' + "junk\nM\x1b[31m.RSI\nC\x01.RSI\nB.RSI\n");
@@ -214,7 +208,7 @@ TEST(FileList, ALineHoldingANulNamesNoFileAndTheListGoesOn) {
     const auto control = [](char ch) { return ch == '\0' || ch == '\x01' || ch == '\x1b'; };
     for (const auto& l : log) EXPECT_TRUE(std::none_of(l.begin(), l.end(), control)) << l;
     EXPECT_EQ(log.back(), "INVERSION COMPLTED FOR ALL TRACES");
-    EXPECT_EQ(test::read_file(dir + "/A.RSI"), example());
+    EXPECT_EQ(test::read_file(dir + "/A.RSI"), test::example_sounding());
     EXPECT_FALSE(test::exists(dir + "/A.RSI.OUT"));
     EXPECT_TRUE(test::exists(dir + "/C\x01.RSI.OUT"));
     EXPECT_TRUE(test::exists(dir + "/B.RSI.PRO"));
