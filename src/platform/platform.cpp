@@ -10,6 +10,8 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace zyr {
 
@@ -159,7 +161,22 @@ FolderLock lock_current_folder(std::string& folder, std::string& why) {
         why = std::strerror(errno);
         return FolderLock::Failed;
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return FolderLock::Taken;  // kept open until the process ends
+    // A process that runs again in a folder it already holds (a benchmark calling the run in a
+    // loop) keeps its lock: a second descriptor of its own would be refused as another run.
+    static std::vector<std::pair<dev_t, ino_t>> held;
+    static pid_t holder = 0;
+    if (holder != ::getpid()) held.clear();  // a forked child holds nothing of its own
+    holder = ::getpid();
+    struct stat st {};
+    const bool known = ::fstat(fd, &st) == 0;
+    if (known && std::find(held.begin(), held.end(), std::make_pair(st.st_dev, st.st_ino)) != held.end()) {
+        ::close(fd);
+        return FolderLock::Taken;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {  // kept open until the process ends
+        if (known) held.emplace_back(st.st_dev, st.st_ino);
+        return FolderLock::Taken;
+    }
     const int e = errno;
     ::close(fd);
     why = std::strerror(e);

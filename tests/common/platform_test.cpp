@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "common/ftext.h"
@@ -78,6 +79,27 @@ TEST(Platform, CurrentFolderFitsOrIsZero) {
     FText<100> dir;
     int n = current_folder(dir);
     EXPECT_EQ(n, dir.len_trim());
+}
+
+TEST(Platform, AFolderLockIsKeptByItsProcessAndRefusedToAnother) {
+    // A process running again in its folder (a benchmark's loop) keeps the lock; another
+    // process, even a forked child, is refused.
+    const std::string dir = test::make_temp_dir("folder_lock");
+    char old[4096];
+    ASSERT_NE(::getcwd(old, sizeof old), nullptr);
+    ASSERT_EQ(::chdir(dir.c_str()), 0);
+    std::string folder, why;
+    EXPECT_EQ(lock_current_folder(folder, why), FolderLock::Taken);
+    EXPECT_EQ(lock_current_folder(folder, why), FolderLock::Taken);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::string f, w;
+        ::_exit(lock_current_folder(f, w) == FolderLock::HeldElsewhere ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(::chdir(old), 0);
 }
 
 }  // namespace
