@@ -7,6 +7,14 @@
 
 namespace zyr {
 
+// Text without its leading and trailing blanks: a name as it reaches the file system.
+inline std::string_view trim_blanks(std::string_view s) {
+    size_t b = 0, e = s.size();
+    while (e > 0 && s[e - 1] == ' ') --e;
+    while (b < e && s[b] == ' ') ++b;
+    return s.substr(b, e - b);
+}
+
 template <int N>
 struct FText {
     char c[N];
@@ -32,12 +40,7 @@ struct FText {
     // Length without trailing blanks.
     int len_trim() const { return int(trimmed().size()); }
     // The name as it reaches the file system: without leading and trailing blanks.
-    std::string fs_name() const {
-        std::string_view t = trimmed();
-        size_t i = 0;
-        while (i < t.size() && t[i] == ' ') ++i;
-        return std::string(t.substr(i));
-    }
+    std::string fs_name() const { return std::string(trim_blanks(view())); }
     char& operator()(int i) { return c[i - 1]; }
     char operator()(int i) const { return c[i - 1]; }
     static constexpr int size() { return N; }

@@ -158,8 +158,8 @@ bool TextFile::read_line(std::string& line, bool* cut, std::string* whole) {
     int pending_cr = 0;  // a CR past the kept text counts only when a later character follows
     while (ch != EOF && ch != '\n') {
         if (total < size_t(kLineLength) + 1) line.push_back(char(ch));
-        if (whole && total < size_t(kPathLength) + 2) whole->push_back(char(ch));
         else if (cut && pending_cr) *cut = true;
+        if (whole && total < size_t(kPathLength) + 2) whole->push_back(char(ch));
         if (cut && total >= size_t(kLineLength) && ch != ' ' && ch != '\r') *cut = true;
         pending_cr = total >= size_t(kLineLength) && ch == '\r';
         ++total;

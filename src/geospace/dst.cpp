@@ -23,11 +23,6 @@ const char* const kYears[12] = {"2000", "2001", "2002", "2003", "2004", "2005",
 const char* const kMonths[12] = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",      "JUNE",
                                  "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
 
-std::string_view trim_both(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    return trim_right(s);
-}
-
 // True when the header record names the given year and month.
 bool header_matches(std::string_view record, int32_t year, int32_t month) {
     std::string_view h = record;
@@ -37,7 +32,7 @@ bool header_matches(std::string_view record, int32_t year, int32_t month) {
     const size_t n = h.size();
     if (n < 4) return false;
     const std::string_view y = h.substr(n - 4);
-    const std::string_view m = trim_both(h.substr(0, n - 4));
+    const std::string_view m = trim_blanks(h.substr(0, n - 4));
     int32_t iy = 0, im = 0;
     for (int i = 0; i < 12; ++i) {
         if (y == kYears[i]) iy = 1999 + (i + 1);

@@ -1,6 +1,7 @@
 #include "run/output_names.h"
 
 #include "common/blocks_run.h"
+#include "common/ftext.h"
 
 namespace zyr {
 
@@ -15,10 +16,7 @@ static const char* extension(InputOutput which) {
 }
 
 std::string input_output_name(std::string_view input, InputOutput which) {
-    size_t b = 0, e = input.size();
-    while (b < e && input[b] == ' ') ++b;
-    while (e > b && input[e - 1] == ' ') --e;
-    return std::string(input.substr(b, e - b)) + extension(which);
+    return std::string(trim_blanks(input)) + extension(which);
 }
 
 std::string current_output_name(InputOutput which) {
