@@ -147,6 +147,10 @@ TEST(OutputFiles, AReadOnlyDataFolderIsNamedWithTheReason) {
     const std::string bin = top + "/ZYR_NH";
     fs::copy_file(ZYR_NH_BINARY, bin);
     ASSERT_EQ(::chmod(bin.c_str(), 0755), 0);
+    // The ordinary user may not reach the source tree (a clone in a private folder): the run
+    // takes a copy of the example's data.
+    const std::string geospace = top + "/geospace";
+    fs::copy(std::string(ZYR_SOURCE_DIR) + "/examples/geospace", geospace, fs::copy_options::recursive);
     for (const bool output_there : {false, true}) {
         SCOPED_TRACE(output_there);
         const std::string n = std::to_string(output_there);
@@ -161,7 +165,9 @@ TEST(OutputFiles, AReadOnlyDataFolderIsNamedWithTheReason) {
         }
         ASSERT_EQ(::chmod(data.c_str(), 0555), 0);
         const std::string input = "../data" + n + "/S.RSI";
-        const int status = run_as_user(bin, run, example_args(input), top + "/err");
+        std::vector<std::string> args = example_args(input);
+        args.back() = geospace;
+        const int status = run_as_user(bin, run, args, top + "/err");
         ASSERT_EQ(::chmod(data.c_str(), 0755), 0);
         if (status == 126) GTEST_SKIP() << "no ordinary user to run as";
         EXPECT_EQ(status, 1);
