@@ -49,6 +49,8 @@ constexpr int kFewestCoefficients = 2;
 // A written profile runs one way in distance; a fall smaller than the rows' rounding is float
 // noise (a profile that starts flat dips by a few millionths of an Earth radius).
 constexpr float kTurnBackMargin = 0.0005f;
+// Samples of a profile across its band, evenly in ln fN, when its fall is sought.
+constexpr int kBandSamples = 1000;
 
 constexpr int kMaxIterations = 50;
 // Bounds on loops that bad data could otherwise keep going for ever.
@@ -247,6 +249,15 @@ void kernel_rows() {
 
 enum class Fit { Done, EarlyEnd, Failed };
 
+// The solution just found holds numbers only (a fit of overflowing sums does not).
+bool fit_is_a_number() {
+    const auto& pm = PROFILE_MODEL_BLOCK;
+    if (!std::isfinite(pm.RM)) return false;
+    for (int j = 1; j <= pm.NCOEF && j <= kMaxCoef; ++j)
+        if (!std::isfinite(pm.A(j))) return false;
+    return true;
+}
+
 // The iteration: refit in the geometry of the last accepted profile until RM settles.
 Fit iterate() {
     auto& rc = RUN_CONTROL_BLOCK;
@@ -295,6 +306,12 @@ Fit iterate() {
             EQUTN(NORMAL_MATRIX, pm.NCOEF, pm.A, pm.RS, pm.RM);
             CHECKH(ROOT);
             log_solution_lines();
+            if (!fit_is_a_number()) {
+                // Whatever the turning-point count says of it, such a fit is no profile.
+                log.write("FIT GIVES A VALUE THAT IS NO NUMBER: NO PROFILE");
+                rc.INVERSION_ERR = kErrNoMonotonicFit;
+                return Fit::Failed;
+            }
             if (ROOT > 0) {
                 if (pm.NCOEF <= 2) return Fit::EarlyEnd;
                 pm.NCOEF -= 1;
@@ -303,6 +320,8 @@ Fit iterate() {
             }
             if (pm.RM <= pm.RS) {
                 if (pm.NCOEF == 3 || pm.NCOEF <= 1) {
+                    log.writef("(A,I2,A)", "PROFILE ENDS BEFORE ITS START AT NCOEF=", pm.NCOEF, ": NO MONOTONIC FIT");
+                    log.writef("(A,2F12.6)", "      RS, RM  =", pm.RS, pm.RM);
                     rc.INVERSION_ERR = kErrNoMonotonicFit;
                     return Fit::Failed;
                 }
@@ -323,8 +342,14 @@ bool valley_start() {
     auto& v = VALLEY_BLOCK;
     v.VALLEY_EXP = 2.0f;
     v.VALLEY_EXP_INV = 1.0f / v.VALLEY_EXP;
+    // A code still set here is the failed first trace's: its profile is the one this valley
+    // would start from.
+    const bool first_failed = RUN_CONTROL_BLOCK.INVERSION_ERR > 0;
     SET_VALLEY_PART1();
     if (RUN_CONTROL_BLOCK.INVERSION_ERR > 0) {
+        if (first_failed)
+            run_log().write("TRACE #" + std::to_string(TRACE_BLOCK.ITRACE) +
+                            " NOT INVERTED: ITS VALLEY STARTS FROM THE PROFILE OF TRACE #1, WHOSE INVERSION FAILED");
         ACTION_REPORT_ATTENTION(kText15);
         return false;
     }
@@ -501,36 +526,74 @@ int distinct_selected_frequencies() {
     return distinct;
 }
 
-// A profile is written only while its distance runs one way across the band: one that rises
-// and falls again would give fN two values at one distance. An accepted fit has no turning
-// point; the early end keeps one that still turns, so its profile is sampled across the band
-// (in ln fN, as the series is a polynomial in it).
-bool profile_runs_one_way() {
+// The largest fall of a profile's distance across its band: the highest distance found and the
+// lowest found after it, each with its plasma frequency. Sampled in ln fN, as the series is a
+// polynomial in it.
+struct Fall {
+    float high_fn = 0.0f, high = 0.0f;
+    float low_fn = 0.0f, low = 0.0f;
+    float lowest = 0.0f;  // the lowest distance anywhere on the band
+    bool number = true;   // every sample is a number
+    float size() const { return high - low; }
+};
+
+// False when the band has no positive start, so no ln fN to sample.
+bool sample_fall(Fall& fall) {
     const auto& pm = PROFILE_MODEL_BLOCK;
-    // Without a positive start there is no band in ln fN to sample. Such a profile is written
-    // anyway: no rows outward, NaN distances inward.
-    if (!(pm.FSTART > 0.0f) || !(pm.FEND > pm.FSTART)) return true;
-    constexpr int kSamples = 1000;
-    float highest = profile_series(pm.NCOEF, pm.FSTART, pm.FEND, pm.RM, pm.A, pm.FSTART);
-    float highest_fn = pm.FSTART;
-    for (int i = 1; i <= kSamples; ++i) {
-        const float fn = pm.FSTART * std::pow(pm.FEND / pm.FSTART, float(i) / float(kSamples));
+    if (!(pm.FSTART > 0.0f) || !(pm.FEND > pm.FSTART)) return false;
+    float high = profile_series(pm.NCOEF, pm.FSTART, pm.FEND, pm.RM, pm.A, pm.FSTART);
+    float high_fn = pm.FSTART;
+    fall = Fall{high_fn, high, high_fn, high, high, std::isfinite(high)};
+    for (int i = 1; i <= kBandSamples; ++i) {
+        const float fn = pm.FSTART * std::pow(pm.FEND / pm.FSTART, float(i) / float(kBandSamples));
         const float r = profile_series(pm.NCOEF, pm.FSTART, pm.FEND, pm.RM, pm.A, fn);
-        if (r > highest) {
-            highest = r;
-            highest_fn = fn;
+        if (!std::isfinite(r)) fall.number = false;
+        if (r > high) {
+            high = r;
+            high_fn = fn;
         }
-        if (r >= highest - kTurnBackMargin && r >= -kTurnBackMargin) continue;
-        auto& log = run_log();
-        if (r < -kTurnBackMargin)
-            log.write("PROFILE TURNS BACK BEHIND THE SATELLITE: NO MONOTONIC FIT");
-        else
-            log.write("PROFILE TURNS BACK: NO MONOTONIC FIT");
-        log.writef("(A,F10.3,A,F9.4,A,F10.3,A,F9.4)", " R AT FN=", highest_fn, ":", highest, ", AT FN=", fn, ":", r);
-        RUN_CONTROL_BLOCK.INVERSION_ERR = kErrNoMonotonicFit;
-        return false;
+        if (high - r > fall.size()) fall = Fall{high_fn, high, fn, r, fall.lowest, fall.number};
+        fall.lowest = std::min(fall.lowest, r);
     }
     return true;
+}
+
+void log_fall(const Fall& fall) {
+    run_log().writef("(A,F10.6,A,F10.3,A,F10.6,A,F10.3)", " LARGEST FALL: FROM R=", fall.high, " AT FN=", fall.high_fn,
+                     " TO R=", fall.low, " AT FN=", fall.low_fn);
+}
+
+// A fit that still turns at two coefficients is no profile: its distance rises and falls again
+// on the band, so fN would have two values at one distance. However small the fall, such fits
+// have come out far from the truth.
+void fail_early_end() {
+    run_log().write("FIT STILL TURNS AT TWO COEFFICIENTS: NO MONOTONIC FIT");
+    Fall fall;
+    if (sample_fall(fall)) log_fall(fall);
+    RUN_CONTROL_BLOCK.INVERSION_ERR = kErrNoMonotonicFit;
+}
+
+// A guard on every profile written: an accepted fit has no turning point, so its distance runs
+// one way across the band; one that still falls back, or behind the satellite, is refused.
+bool profile_runs_one_way() {
+    Fall fall;
+    // Without a positive start there is no band in ln fN to sample. Such a profile is written
+    // anyway: no rows outward, NaN distances inward.
+    if (!sample_fall(fall)) return true;
+    auto& log = run_log();
+    if (!fall.number) {
+        log.write("PROFILE DISTANCE IS NO NUMBER ON ITS BAND: NO PROFILE");
+    } else if (fall.lowest < -kTurnBackMargin) {
+        log.write("PROFILE TURNS BACK BEHIND THE SATELLITE: NO MONOTONIC FIT");
+        log_fall(fall);
+    } else if (fall.size() >= kTurnBackMargin) {
+        log.write("PROFILE TURNS BACK: NO MONOTONIC FIT");
+        log_fall(fall);
+    } else {
+        return true;
+    }
+    RUN_CONTROL_BLOCK.INVERSION_ERR = kErrNoMonotonicFit;
+    return false;
 }
 
 void end_hooks() {
@@ -568,7 +631,12 @@ void INVERT() {
     NPT = 0;
     for (int i = 1; i <= kMaxPoints; ++i) {
         sf.RANGE_W(i) = sf.RANGE_O(i) + sf.RANGE_X(i) + sf.RANGE_Z(i);
-        if (sf.FREQ_W(i) == 0.0f) break;
+        if (sf.FREQ_W(i) == 0.0f) {
+            // A point at 0 kHz ends the trace. The ranges after it are cleared, so that no point
+            // after it is fitted, nor a range an earlier inversion left in these slots.
+            for (int j = i + 1; j <= kMaxPoints; ++j) sf.RANGE_W(j) = 0.0f;
+            break;
+        }
         NPT += 1;
     }
     // The doubling leaves out points it cannot interpolate, so the trace may shrink: bounded.
@@ -613,8 +681,7 @@ void INVERT() {
         const Fit fit = iterate();
         if (fit == Fit::Failed) return;
         if (fit == Fit::EarlyEnd) {
-            if (!profile_runs_one_way()) return;
-            end_hooks();
+            fail_early_end();
             return;
         }
     } else {
@@ -627,8 +694,7 @@ void INVERT() {
             const Fit fit = iterate();
             if (fit == Fit::Failed) return;
             if (fit == Fit::EarlyEnd) {
-                if (!profile_runs_one_way()) return;
-                end_hooks();
+                fail_early_end();
                 return;
             }
             const Valley test = valley_consistency();
@@ -637,6 +703,7 @@ void INVERT() {
         }
     }
     if (!final_pass()) return;
+    if (!profile_runs_one_way()) return;
     end_hooks();
 }
 
@@ -719,13 +786,17 @@ void DATA_INTERPOLATION(int32_t& N) {
         const float ym1 = (y1 + y2) / 2.0f - d * h1 * h1 / 4.0f;
         const float xm2 = (x2 + x3) / 2.0f;
         const float ym2 = (y2 + y3) / 2.0f - d * h2 * h2 / 4.0f;
+        // This window's points are i - 1 .. i + 1. A midpoint after the first averages this
+        // parabola with the window before, so its points run from that window's first.
+        const int window_first = i - 1, window_last = i + 1;
+        const int averaged_first = i == 1 ? window_first : window_first - 1;
         append(fi[i - 1], ri[i - 1]);
         const float r = i == 1 ? ym1 : (prev + ym1) / 2.0f;
-        append_midpoint(std::exp(xm1), r, i == 1 ? i - 1 : i - 2, i + 1);
+        append_midpoint(std::exp(xm1), r, averaged_first, window_last);
         prev = ym2;
         if (i == n - 2) {
             append(fi[i], ri[i]);
-            append_midpoint(std::exp(xm2), ym2, i - 1, i + 1);
+            append_midpoint(std::exp(xm2), ym2, window_first, window_last);
             append(fi[i + 1], ri[i + 1]);
         }
     }

@@ -5,8 +5,9 @@
 namespace zyr {
 
 // Codes of INVERSION_ERR set here (0 = success).
-constexpr int32_t kErrNoMonotonicFit = 14;  // RM <= RS with no coefficients left to drop, or an
-                                            // early end that turns back behind the satellite
+constexpr int32_t kErrNoMonotonicFit = 14;  // RM <= RS with no coefficients left to drop, a fit
+                                            // that still turns at two coefficients or holds no
+                                            // number, or a profile that falls back
 constexpr int32_t kErrValley = 15;          // no positive plasma frequency in the valley
 constexpr int32_t kErrStartAboveEnd = 16;   // FSTART >= FEND
 constexpr int32_t kErrNoPoints = 17;        // fewer distinct frequencies of the mode than coefficients

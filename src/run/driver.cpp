@@ -290,6 +290,7 @@ static FileOutcome process_input_file(TextFile& input, int32_t& EXIT_CODE) {
         GET_FSFM_TRACE(i);
         START_FREQ_BLOCK.FEND_CUR = START_FREQ_BLOCK.TRACE_FEND(i);
     }
+    log_points_after_zero_frequency();
     auto& rb = RESONANCE_BLOCK;
     for (int n = 1; n <= 10; ++n) rb.RES_FH(n) = 0.0f;
     rb.RES_FN = rb.RES_FX = rb.RES_FZ = rb.RES_FT = rb.RES_MIN = 0.0f;
@@ -376,12 +377,18 @@ static FileOutcome process_input_file(TextFile& input, int32_t& EXIT_CODE) {
         RESONANCE();
         log_resonance_block();
         if (tb.ITRACE == 1) PLOT_TRACE_RAWDATA();
+        // A later trace's valley starts from the first trace's profile: after a failed first
+        // trace the inversion returns at once, with that trace's code.
+        const bool first_failed = tb.ITRACE > 1 && rc.INVERSION_ERR > 0;
         INVERT();
         if (rc.INVERSION_ERR != 0) {
             EXIT_CODE = 39 + tb.ITRACE;  // 40, 41 (42 never occurs)
-            set_exit_reason(EXIT_CODE, "ZYR_NH: the inversion of trace #" + std::to_string(tb.ITRACE) +
-                                           " of the input file " + rc.INPUT_FILE.fs_name() + " failed (INVERSION_ERR=" +
-                                           std::to_string(rc.INVERSION_ERR) + ")");
+            const std::string code = " (INVERSION_ERR=" + std::to_string(rc.INVERSION_ERR) + ")";
+            const std::string trace = "trace #" + std::to_string(tb.ITRACE) + " of the input file " + rc.INPUT_FILE.fs_name();
+            set_exit_reason(EXIT_CODE, first_failed ? "ZYR_NH: " + trace +
+                                                          " was not inverted: its valley starts from the profile of "
+                                                          "trace #1, and the inversion of trace #1 failed" + code
+                                                    : "ZYR_NH: the inversion of " + trace + " failed" + code);
         }
         if (!(rf.PLOT_OPTION.trimmed() == std::string_view("None"))) ARRANGE_WINDOWS_IN_TILES();
         // A trace without points has failed and has no rows; with no points it would read as

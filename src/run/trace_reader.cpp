@@ -282,4 +282,18 @@ void READ_TRACEDATA(TextFile& trace_file, TextFile& output) {
                         " POINTS LEFT OUT: NOT CLOSED BEFORE * TRACES END");
 }
 
+void log_points_after_zero_frequency() {
+    const auto& tb = TRACE_BLOCK;
+    for (int k = 1; k <= tb.NTRACE && k <= kTracesRead; ++k) {
+        const int32_t n = tb.NPTS(k) < kMaxPoints ? tb.NPTS(k) : kMaxPoints;
+        for (int i = 1; i <= n; ++i) {
+            if (tb.FREQ(k, i) != 0.0f) continue;
+            if (i < n)
+                run_log().write("TRACE #" + std::to_string(k) + ": " + std::to_string(n - i) +
+                                " POINTS AFTER A POINT AT 0 KHZ LEFT OUT");
+            break;
+        }
+    }
+}
+
 }  // namespace zyr

@@ -13,5 +13,9 @@ namespace zyr {
 // after the 512th of a trace are not kept, and a run-log line counts them. A trace followed
 // directly by "* TRACES END" is not kept either, with a run-log line counting its points.
 void READ_TRACEDATA(TextFile& trace_file, TextFile& output);
+// A point at 0 kHz ends its trace for the fit: for each of traces 1..NTRACE as prepared for the
+// inversion (trace 2 cut below the start of trace 1), a run-log line counts the points after
+// its first such point, when there are any. Reads NTRACE, NPTS and FREQ of TRACE_BLOCK.
+void log_points_after_zero_frequency();
 
 }  // namespace zyr

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -65,6 +66,18 @@ std::string failed_inversion_line(int trace, const std::string& input, int code)
            " failed (INVERSION_ERR=" + std::to_string(code) + ")\n";
 }
 
+// The standard-error line of a second trace left uninverted by the failed first.
+std::string not_inverted_line(const std::string& input, int code) {
+    return "ZYR_NH: trace #2 of the input file " + input +
+           " was not inverted: its valley starts from the profile of trace #1, and the inversion of trace #1 "
+           "failed (INVERSION_ERR=" + std::to_string(code) + ")\n";
+}
+
+// The line for a failing sounding below, whose second trace only fails with the first.
+std::string failing_sounding_line(int status, const std::string& input, int code) {
+    return status == 41 ? not_inverted_line(input, code) : failed_inversion_line(1, input, code);
+}
+
 // The code of the run log's last "INVERSION_ERR=" line; 0 when there is none.
 int last_inversion_error(const std::vector<std::string>& log) {
     int code = 0;
@@ -82,8 +95,7 @@ TEST(ModelRuns, FailedInversionsSetTheStatusOfTheLastFailedTrace) {
         EXPECT_EQ(r.result.status, c.status);
         const int code = last_inversion_error(r.log);
         EXPECT_GT(code, 0);
-        EXPECT_EQ(r.result.err,
-                  failed_inversion_line(c.status - 39, "EXAMPLE.RSI", code) + std::to_string(c.status) + "\n");
+        EXPECT_EQ(r.result.err, failing_sounding_line(c.status, "EXAMPLE.RSI", code) + std::to_string(c.status) + "\n");
         EXPECT_FALSE(line_starting(r.log, "INVERSION FAILED FOR TRACE #1").empty());
         EXPECT_EQ(r.log.back(), "INVERSION COMPLTED FOR ALL TRACES");
     }
@@ -109,7 +121,7 @@ TEST(ModelRuns, TheStatusOfSeveralFilesNamesTheirLastFailedInversion) {
         EXPECT_EQ(r.status, c.status);
         // The failing file's own run gives the code of its last failed trace.
         const int code = last_inversion_error(run_example("Mead", test::read_file(dir + "/" + c.named)).log);
-        EXPECT_EQ(r.err, failed_inversion_line(c.status - 39, c.named, code) + std::to_string(c.status) + "\n");
+        EXPECT_EQ(r.err, failing_sounding_line(c.status, c.named, code) + std::to_string(c.status) + "\n");
     }
 }
 
@@ -139,7 +151,7 @@ TEST(ModelRuns, TracesWithoutAFitFailAndWriteNoRows) {
     // A first trace whose every point is left out stays trace 1 and fails, after its (empty)
     // points block; the second is never inverted in its place, and fails as a second trace
     // without the first's profile. A trace densified from three points a few Hz apart is fit,
-    // but even two coefficients give a profile that runs behind the satellite.
+    // but even two coefficients give a profile that still turns.
     struct Case {
         const char* name;
         std::vector<std::string> points;
@@ -152,7 +164,7 @@ TEST(ModelRuns, TracesWithoutAFitFailAndWriteNoRows) {
         {"first trace left out", {"     1E99    1.000", "     1E99    1.100", "     1E99    1.200"}, true, 41,
          "TOO FEW POINTS TO FIT:   0 DISTINCT FREQUENCIES, NEEDED  2", "INVERSION_ERR=17"},
         {"three points a few Hz apart", {"  120.002    0.500", "  120.004    0.600", "  120.006    0.700"}, false, 40,
-         "PROFILE TURNS BACK BEHIND THE SATELLITE: NO MONOTONIC FIT", "INVERSION_ERR=14"},
+         "FIT STILL TURNS AT TWO COEFFICIENTS: NO MONOTONIC FIT", "INVERSION_ERR=14"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -196,8 +208,7 @@ TEST(ModelRuns, RepeatedFrequenciesOfALongTraceAreFit) {
 }
 
 TEST(ModelRuns, EarlyEndsThatTurnBackWriteNoProfile) {
-    // Fits that keep turning down to two coefficients end early; a profile whose distance then
-    // falls again anywhere on its band, behind the satellite or not, is refused.
+    // Fits that keep turning down to two coefficients end early, and fail.
     const std::vector<std::string> example = example_trace1_points();
     std::vector<std::string> falling;  // ranges that fall as the frequency rises
     for (const auto& line : example)
@@ -206,7 +217,7 @@ TEST(ModelRuns, EarlyEndsThatTurnBackWriteNoProfile) {
     EXPECT_EQ(r.result.status, 40);
     const auto failed = std::find(r.log.begin(), r.log.end(), "INVERSION FAILED FOR TRACE #1");
     ASSERT_NE(failed, r.log.end());
-    EXPECT_EQ(*(failed - 2), "PROFILE TURNS BACK: NO MONOTONIC FIT");
+    EXPECT_EQ(*(failed - 2), "FIT STILL TURNS AT TWO COEFFICIENTS: NO MONOTONIC FIT");
     EXPECT_EQ(*(failed + 1), "INVERSION_ERR=14");
     EXPECT_NE(line_starting(r.log, "          ROOT=   1"), "");
     EXPECT_EQ(std::find(r.out.begin(), r.out.end(), "* INVERSIONS END"), r.out.end());
@@ -294,6 +305,83 @@ TEST(ModelRuns, TheReadmesTraceFilesRunToTheirProfiles) {
         for (int t = 1; t <= 2; ++t)
             EXPECT_EQ(line_starting(r.log, "INVERSION COMPLETED FOR TRACE #" + std::to_string(t)).empty(), t > c.traces);
     }
+}
+
+// The README's two-trace file with the point lines of trace `trace` edited by `edit`.
+std::string edited_two_traces(int trace, const std::function<void(Lines&)>& edit) {
+    Lines lines = test::read_lines(kExamples + "/trace-files/TWO_TRACES.RSI");
+    const auto closing = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
+        return l.rfind("* END OF TRACE " + std::to_string(trace), 0) == 0;
+    });
+    auto first = closing;
+    while (first != lines.begin() && (first - 1)->rfind("*", 0) != 0) --first;
+    Lines points(first, closing);
+    edit(points);
+    Lines out(lines.begin(), first);
+    out.insert(out.end(), points.begin(), points.end());
+    out.insert(out.end(), closing, lines.end());
+    std::string text;
+    for (const auto& l : out) text += l + "\n";
+    return text;
+}
+
+TEST(ModelRuns, EveryFailedTraceSaysWhyAndNoPointIsLeftOutInSilence) {
+    // Each case gives its status, the run-log lines that say what happened (in their order, each
+    // the start of a line) and the standard-error line.
+    struct Case {
+        const char* name;
+        std::string sounding;
+        int status;
+        Lines lines;
+        std::string err;
+    };
+    const std::string not_inverted =
+        "TRACE #2 NOT INVERTED: ITS VALLEY STARTS FROM THE PROFILE OF TRACE #1, WHOSE INVERSION FAILED";
+    const Case cases[] = {
+        {"a fit that still turns at two coefficients, by a fall under 0.0005 RE",
+         test::read_file(std::string(ZYR_TEST_DATA_DIR) + "/trace/early_end_noisy.rsi"), 41,
+         {"INVERSION COMPLETED FOR TRACE #1", "INVERSION STARTED FOR TRACE #2",
+          "FIT STILL TURNS AT TWO COEFFICIENTS: NO MONOTONIC FIT", " LARGEST FALL: FROM R=",
+          "INVERSION FAILED FOR TRACE #2", "INVERSION_ERR=14"},
+         failed_inversion_line(2, "EXAMPLE.RSI", 14)},
+        {"two points whose profile ends before its start",
+         edited_two_traces(2, [](Lines& p) { p = {" 121.2955 2.315549", " 205.6213 1.597869"}; }), 41,
+         {"INVERSION COMPLETED FOR TRACE #1", "PROFILE ENDS BEFORE ITS START AT NCOEF= 3: NO MONOTONIC FIT",
+          "      RS, RM  =    1.502017    1.493434", "INVERSION FAILED FOR TRACE #2", "INVERSION_ERR=14"},
+         failed_inversion_line(2, "EXAMPLE.RSI", 14)},
+        {"a one-point trace 1 before a good trace 2", test::failing_sounding(true), 41,
+         {"TOO FEW POINTS TO FIT:   1 DISTINCT FREQUENCIES, NEEDED  2", "INVERSION FAILED FOR TRACE #1",
+          "INVERSION_ERR=17", "INVERSION STARTED FOR TRACE #2", not_inverted, "INVERSION FAILED FOR TRACE #2",
+          "INVERSION_ERR=17"},
+         not_inverted_line("EXAMPLE.RSI", 17)},
+        {"a point at 0 kHz inside trace 1",
+         edited_two_traces(1, [](Lines& p) { p.insert(p.begin() + 3, "   0.0000 0.500000"); }), 0,
+         {"TRACE #1: 5 POINTS AFTER A POINT AT 0 KHZ LEFT OUT", "  NUM_PLASMAGRAM=",
+          "INVERSION COMPLETED FOR TRACE #1", "INVERSION COMPLETED FOR TRACE #2"},
+         ""},
+        {"a blank line before trace 1", edited_two_traces(1, [](Lines& p) { p.insert(p.begin(), ""); }), 41,
+         {"TRACE #1: 8 POINTS AFTER A POINT AT 0 KHZ LEFT OUT", "TOO FEW POINTS TO FIT:   1 DISTINCT FREQUENCIES",
+          "INVERSION FAILED FOR TRACE #1", "INVERSION_ERR=17", not_inverted, "INVERSION FAILED FOR TRACE #2",
+          "INVERSION_ERR=17"},
+         not_inverted_line("EXAMPLE.RSI", 17)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ExampleRun r = run_example("T96", c.sounding);
+        EXPECT_EQ(r.result.status, c.status);
+        EXPECT_EQ(r.result.err, c.err + (c.status ? std::to_string(c.status) + "\n" : ""));
+        auto at = r.log.begin();
+        for (const auto& want : c.lines) {
+            at = std::find_if(at, r.log.end(), [&](const std::string& l) { return l.rfind(want, 0) == 0; });
+            ASSERT_NE(at, r.log.end()) << want;
+            ++at;
+        }
+    }
+    // The fall of the first case stays under the margin that used to let such profiles through.
+    const ExampleRun r = run_example("T96", cases[0].sounding);
+    const std::string fall = line_starting(r.log, " LARGEST FALL: FROM R=");
+    ASSERT_EQ(fall.size(), 82u) << fall;
+    EXPECT_LT(std::stod(fall.substr(22, 10)) - std::stod(fall.substr(55, 10)), 0.0005) << fall;
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ TEST_F(Invert, FailureCodes) {
     EXPECT_NE(log_text().find("POINT LEFT OUT"), std::string::npos);
 
     // Three points a few Hz apart: densifying ends on repeats of a handful of frequencies. The
-    // fit lowers its coefficients to two and still turns back: no profile.
+    // fit lowers its coefficients to two and still turns: no profile.
     SetUp();
     const float close[] = {120.002f, 120.004f, 120.006f};
     for (int i = 1; i <= 3; ++i) {
@@ -119,7 +119,19 @@ TEST_F(Invert, FailureCodes) {
     INVERT();
     EXPECT_EQ(RUN_CONTROL_BLOCK.INVERSION_ERR, kErrNoMonotonicFit);
     EXPECT_EQ(PROFILE_MODEL_BLOCK.NCOEF, 2);
-    EXPECT_NE(log_text().find("PROFILE TURNS BACK"), std::string::npos);
+    EXPECT_NE(log_text().find("FIT STILL TURNS AT TWO COEFFICIENTS: NO MONOTONIC FIT"), std::string::npos);
+
+    // Ranges that overflow the normal equations: the fit holds no number, and says so.
+    SetUp();
+    load_trace(40, 200.0f);
+    for (int i = 1; i <= 40; ++i) START_FREQ_BLOCK.RANGE_X(i) *= 1.0e37f;
+    INVERT();
+    EXPECT_EQ(RUN_CONTROL_BLOCK.INVERSION_ERR, kErrNoMonotonicFit);
+    {
+        const std::string log = log_text();
+        EXPECT_NE(log.find("FIT GIVES A VALUE THAT IS NO NUMBER: NO PROFILE"), std::string::npos) << log;
+        EXPECT_EQ(log.find("TURNS"), std::string::npos);
+    }
 
     // The last X frequency at the start's cut-off (the trace runs down to it): FEND = FSTART.
     SetUp();
@@ -178,9 +190,10 @@ TEST_F(Invert, DistinctFrequenciesDecideWhetherAFitIsTried) {
     EXPECT_GT(PROFILE_MODEL_BLOCK.RM, 0.0f);
 }
 
-TEST_F(Invert, EarlyEndBehindTheSatelliteFails) {
+TEST_F(Invert, EarlyEndFailsAndNamesItsLargestFall) {
     // Ranges that rise, fall to nearly nothing and rise again: every fit turns, down to two
-    // coefficients, and that profile runs behind the satellite. It is no profile to write.
+    // coefficients. That is no profile, and the log gives the largest fall of the last fit,
+    // which here runs behind the satellite.
     auto& sf = START_FREQ_BLOCK;
     load_trace(16, 196.0f);
     for (int i = 1; i <= 16; ++i) {
@@ -198,7 +211,13 @@ TEST_F(Invert, EarlyEndBehindTheSatelliteFails) {
     }
     EXPECT_LT(lowest, -0.001f);
     const std::string log = log_text();
-    EXPECT_NE(log.find("PROFILE TURNS BACK BEHIND THE SATELLITE: NO MONOTONIC FIT"), std::string::npos);
+    const size_t turns = log.find("FIT STILL TURNS AT TWO COEFFICIENTS: NO MONOTONIC FIT\n LARGEST FALL: FROM R=");
+    ASSERT_NE(turns, std::string::npos) << log;
+    // The fall runs from the start at the satellite down to the lowest distance.
+    const std::string fall = log.substr(log.find(" LARGEST FALL", turns), 82);
+    EXPECT_NEAR(std::stod(fall.substr(22, 10)), 0.0, 1e-6) << fall;
+    EXPECT_NEAR(std::stod(fall.substr(39, 10)), pm.FSTART, 1e-3) << fall;
+    EXPECT_NEAR(std::stod(fall.substr(55, 10)), lowest, 1e-3) << fall;
     EXPECT_EQ(log.find("--------- PROFILE PARAMETERS ----------"), std::string::npos);
 }
 
