@@ -304,6 +304,24 @@ TEST(ModelRuns, TheReadmesTraceFilesRunToTheirProfiles) {
         EXPECT_EQ(r.result.status, 0) << r.result.err;
         for (int t = 1; t <= 2; ++t)
             EXPECT_EQ(line_starting(r.log, "INVERSION COMPLETED FOR TRACE #" + std::to_string(t)).empty(), t > c.traces);
+        // Its points written as %10.4f%10.6f, as the README warns, take the wrong columns and the
+        // first trace's fit fails.
+        std::string wide;
+        int records = 0;
+        for (const auto& line : test::read_lines(kExamples + "/trace-files/" + c.name)) {
+            double f = 0.0, range = 0.0;
+            if (records == 23 && line.rfind("*", 0) != 0 && std::sscanf(line.c_str(), "%lf%lf", &f, &range) == 2) {
+                char point[32];
+                std::snprintf(point, sizeof point, "%10.4f%10.6f", f, range);
+                wide += std::string(point) + "\n";
+                continue;
+            }
+            if (records < 23 && line.rfind("*", 0) != 0) ++records;
+            wide += line + "\n";
+        }
+        const ExampleRun w = run_example("T96", wide);
+        EXPECT_EQ(w.result.status, 39 + c.traces);
+        EXPECT_EQ(line_starting(w.log, "INVERSION_ERR="), "INVERSION_ERR=14");
     }
 }
 
