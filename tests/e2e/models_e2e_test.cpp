@@ -304,8 +304,11 @@ TEST(ModelRuns, TheReadmesTraceFilesRunToTheirProfiles) {
         EXPECT_EQ(r.result.status, 0) << r.result.err;
         for (int t = 1; t <= 2; ++t)
             EXPECT_EQ(line_starting(r.log, "INVERSION COMPLETED FOR TRACE #" + std::to_string(t)).empty(), t > c.traces);
-        // Its points written as %10.4f%10.6f, as the README warns, take the wrong columns and the
-        // first trace's fit fails.
+    }
+    // Their points written as %10.4f%10.6f, as the README warns, take the wrong columns and the
+    // first trace's fit fails.
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " written as %10.4f%10.6f");
         std::string wide;
         int records = 0;
         for (const auto& line : test::read_lines(kExamples + "/trace-files/" + c.name)) {
