@@ -355,6 +355,7 @@ TEST(ModelRuns, EveryFailedTraceSaysWhyAndNoPointIsLeftOutInSilence) {
         int status;
         Lines lines;
         std::string err;
+        std::string absent = {};  // the start of a line the log must not hold
     };
     const std::string not_inverted =
         "TRACE #2 NOT INVERTED: ITS VALLEY STARTS FROM THE PROFILE OF TRACE #1, WHOSE INVERSION FAILED";
@@ -380,6 +381,10 @@ TEST(ModelRuns, EveryFailedTraceSaysWhyAndNoPointIsLeftOutInSilence) {
          {"TRACE #1: 5 POINTS AFTER A POINT AT 0 KHZ LEFT OUT", "  NUM_PLASMAGRAM=",
           "INVERSION COMPLETED FOR TRACE #1", "INVERSION COMPLETED FOR TRACE #2"},
          ""},
+        {"a point at 0 kHz inside trace 2: below trace 1's start, it is left out and cuts nothing",
+         edited_two_traces(2, [](Lines& p) { p.insert(p.begin() + 3, "   0.0000 0.500000"); }), 0,
+         {"INVERSION COMPLETED FOR TRACE #1", "  FXSTART=  108.840935    NFQX=  57", "INVERSION COMPLETED FOR TRACE #2"},
+         "", "TRACE #2:"},
         {"a blank line before trace 1", edited_two_traces(1, [](Lines& p) { p.insert(p.begin(), ""); }), 41,
          {"TRACE #1: 8 POINTS AFTER A POINT AT 0 KHZ LEFT OUT", "TOO FEW POINTS TO FIT:   1 DISTINCT FREQUENCIES",
           "INVERSION FAILED FOR TRACE #1", "INVERSION_ERR=17", not_inverted, "INVERSION FAILED FOR TRACE #2",
@@ -397,12 +402,47 @@ TEST(ModelRuns, EveryFailedTraceSaysWhyAndNoPointIsLeftOutInSilence) {
             ASSERT_NE(at, r.log.end()) << want;
             ++at;
         }
+        if (!c.absent.empty()) {
+            EXPECT_EQ(line_starting(r.log, c.absent), "");
+        }
     }
     // The fall of the first case stays under the margin that used to let such profiles through.
     const ExampleRun r = run_example("T96", cases[0].sounding);
     const std::string fall = line_starting(r.log, " LARGEST FALL: FROM R=");
     ASSERT_EQ(fall.size(), 82u) << fall;
     EXPECT_LT(std::stod(fall.substr(22, 10)) - std::stod(fall.substr(55, 10)), 0.0005) << fall;
+}
+
+TEST(ModelRuns, APointAt0kHzCutsALongTraceWhateverRanBefore) {
+    // A trace of 35 points, then one at 0 kHz and five more: too long to densify, it is fitted on
+    // its first 35 points, in a run of its own as after another sounding, whose ranges must not
+    // stand in for the five points cut.
+    Lines points = example_trace1_points();
+    points.insert(points.begin() + 35, "   0.0000 0.500000");
+    const std::string cut = test::edited_example(0, points, false);
+    const std::string dir = test::make_temp_dir("e2e_zero_cut");
+    test::write_file(dir + "/GOOD.RSI", test::example_sounding());
+    test::write_file(dir + "/CUT.RSI", cut);
+    test::write_file(dir + "/FILELIST.TMP", "GOOD.RSI\nCUT.RSI\n");
+    ASSERT_EQ(test::run_program(dir, {"*", "T96", "5", "1", "0", "0", "10", kExamples + "/geospace"}).status, 0);
+    const Lines log = test::read_lines(dir + "/ZYR_INVERSION.LOG");
+    const auto cut_file = std::find(log.begin(), log.end(), " INPUT FILE=CUT.RSI");
+    ASSERT_NE(cut_file, log.end());
+    const Lines cut_log(cut_file, log.end());
+    EXPECT_EQ(line_starting(cut_log, "TRACE #1:"), "TRACE #1: 5 POINTS AFTER A POINT AT 0 KHZ LEFT OUT");
+    EXPECT_EQ(line_starting(cut_log, "  FXSTART="), "  FXSTART=  108.840935    NFQX=  35");
+    const ExampleRun alone = run_example("T96", cut);
+    EXPECT_EQ(alone.result.status, 0);
+    EXPECT_EQ(line_starting(alone.log, "  FXSTART="), "  FXSTART=  108.840935    NFQX=  35");
+    // The same profile either way.
+    const auto inversions = [](const Lines& out) {
+        return Lines(std::find_if(out.begin(), out.end(),
+                                  [](const std::string& l) { return l.rfind("* INVERSIONS START", 0) == 0; }),
+                     out.end());
+    };
+    const Lines listed = inversions(test::read_lines(dir + "/CUT.RSI.OUT"));
+    EXPECT_GT(listed.size(), 20u);
+    EXPECT_EQ(listed, inversions(alone.out));
 }
 
 }  // namespace
