@@ -95,6 +95,14 @@ static std::string read_status_reason(int32_t status) {
     }
 }
 
+// Ends the run at once on a file it cannot do without, with status 1. The failure an earlier
+// file recorded is still named after the line.
+[[noreturn]] static void end_run(const std::string& line, int32_t EXIT_CODE) {
+    error_line(line);
+    print_exit_reason(EXIT_CODE);
+    process_exit(kPlatformFailureStatus);
+}
+
 // Deletes the output of a file that gave none. One that stays (a folder closed to writing)
 // would read as a trace file of its own, so it is a file failure.
 static void delete_output(TextFile& output) {
@@ -278,8 +286,8 @@ static FileOutcome process_input_file(TextFile& input, int32_t& EXIT_CODE) {
     // that it fits the name field; the file system may still refuse it).
     rc.OUT_FILE = current_output_name(InputOutput::Out);
     if (!output.open(rc.OUT_FILE.view(), TextFile::Mode::Replace)) {
-        error_line("ZYR_NH: cannot create the output file " + rc.OUT_FILE.fs_name() + ": " + output.open_failure());
-        process_exit(kPlatformFailureStatus);
+        end_run("ZYR_NH: cannot create the output file " + rc.OUT_FILE.fs_name() + ": " + output.open_failure(),
+                EXIT_CODE);
     }
     remove_earlier_outputs();
 
@@ -341,8 +349,7 @@ static FileOutcome process_input_file(TextFile& input, int32_t& EXIT_CODE) {
 
     TextFile& mfd = mfd_message_file();
     if (!mfd.open(kMfdMessageName, TextFile::Mode::Replace)) {
-        error_line("ZYR_NH: cannot create MFD_MESSAGE.LOG in the current folder: " + mfd.open_failure());
-        process_exit(kPlatformFailureStatus);
+        end_run("ZYR_NH: cannot create MFD_MESSAGE.LOG in the current folder: " + mfd.open_failure(), EXIT_CODE);
     }
     WORK_DIR.fill(' ');
     DIALOG_STATUS = current_folder(WORK_DIR);

@@ -139,6 +139,20 @@ TEST(RunFiles, AFileThatCannotBeRemovedDoesNotHideTheSoundingsFailure) {
         EXPECT_EQ(r.err.back(), '\n');
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
     }
+    // An output file that cannot be created ends the run at once; the failed inversion of the
+    // file before is still named.
+    const std::string dir = test::make_temp_dir("e2e_hidden_earlier");
+    test::write_file(dir + "/A.RSI", test::failing_sounding(false));
+    test::write_file(dir + "/B.RSI", test::example_sounding());
+    fs::create_directory(dir + "/B.RSI.OUT");
+    test::write_file(dir + "/FILELIST.TMP", "A.RSI\nB.RSI\n");
+    const auto r = test::run_program(dir, example_args("*"));
+    EXPECT_EQ(r.status, 1);
+    const std::string first = "ZYR_NH: cannot create the output file B.RSI.OUT: Is a directory\n";
+    const std::string why = "ZYR_NH: the inversion of trace #1 of the input file A.RSI failed";
+    ASSERT_EQ(r.err.substr(0, first.size()), first) << r.err;
+    EXPECT_EQ(r.err.substr(first.size(), why.size()), why) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
 }
 
 }  // namespace
