@@ -21,4 +21,7 @@ constexpr const char* kSessionFiles[] = {
     kFieldLineListings[1], kParallelRayListing, kAntiparallelRayListing, kStraightRayListing,
 };
 
+// The list of a wildcard run's inputs, written by the caller; the run reads it and deletes it.
+constexpr const char* kFileListName = "FILELIST.TMP";
+
 }  // namespace zyr

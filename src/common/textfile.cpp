@@ -182,13 +182,14 @@ void TextFile::close() {
     open_files().erase(this);
 }
 
-void TextFile::close_delete() {
-    if (f_) {
-        std::fclose(f_);
-        f_ = nullptr;
-        open_files().erase(this);
-        std::remove(name_.c_str());
-    }
+bool TextFile::close_delete(std::string* why) {
+    if (!f_) return true;
+    std::fclose(f_);
+    f_ = nullptr;
+    open_files().erase(this);
+    if (::unlink(name_.c_str()) == 0 || errno == ENOENT) return true;
+    if (why) *why = std::strerror(errno);
+    return false;
 }
 
 void close_all_text_files() {

@@ -45,8 +45,9 @@ public:
 
     // Closes the file; a write the close cannot complete counts as a failed write.
     void close();
-    // Closes and deletes the file.
-    void close_delete();
+    // Closes and deletes the file. False when the name stays (a folder closed to writing):
+    // why, when given, then receives the system's reason.
+    bool close_delete(std::string* why = nullptr);
     // Writes out what is buffered; false (and the failure recorded) when that fails.
     bool flush();
 

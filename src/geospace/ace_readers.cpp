@@ -10,6 +10,8 @@ namespace zyr {
 
 namespace {
 
+std::string g_unopened;
+
 // Most records read from one file.
 constexpr long kMaxRecords = 12000;
 
@@ -37,10 +39,13 @@ struct CdfCloser {
 
 }  // namespace
 
+const std::string& unopened_ace_file() { return g_unopened; }
+
 // Reads the MFI file; appends By, Bz and time to the series; sets status on failure.
 void READ_CDF_MFI(int32_t year, int32_t doy, const PathText& file, ImfSeries& s, int32_t& status) {
     cdf::CdfId id = nullptr;
     if (cdf::CDF_open(file.fs_name(), id) != cdf::CDF_OK) {
+        g_unopened = file.fs_name();
         status = -36;
         return;
     }
@@ -101,6 +106,7 @@ void READ_CDF_MFI(int32_t year, int32_t doy, const PathText& file, ImfSeries& s,
 void READ_CDF_SWE(int32_t year, int32_t doy, const PathText& file, SwSeries& s, int32_t& status) {
     cdf::CdfId id = nullptr;
     if (cdf::CDF_open(file.fs_name(), id) != cdf::CDF_OK) {
+        g_unopened = file.fs_name();
         status = -39;
         return;
     }

@@ -47,16 +47,21 @@ int32_t month_length(int32_t year, int32_t month) {
 
 // Kept until the next discovery, for the run's message on standard error.
 std::string g_failure;
+std::string g_patterns[2];  // IMF, solar wind
 
 }  // namespace
 
 const std::string& discovery_failure() { return g_failure; }
+
+const std::string& ace_pattern(bool imf) { return g_patterns[imf ? 0 : 1]; }
 
 // Reads GEOSPACE_DIR and YEAR, MONTH, DATE; sets DST_FILE, IMF_FILE, SW_FILE and the exit code.
 void GET_DEFAULT_FNAMES(int32_t& exit_code) {
     const auto& ut = UT_TIME_BLOCK;
     auto& rf = RUN_FILES_BLOCK;
     g_failure.clear();
+    g_patterns[0].clear();
+    g_patterns[1].clear();
     const std::string root = trim(rf.GEOSPACE_DIR.view());
     const std::string dir = root + "/" + year_month(ut.YEAR, ut.MONTH, "-") + "/";
     // A folder name holding a NUL (an unset folder argument) names no folder.
@@ -73,10 +78,12 @@ void GET_DEFAULT_FNAMES(int32_t& exit_code) {
     struct Search { const char* prefix; PathText* file; int32_t error_code; const char* missing; };
     const Search searches[2] = {{"ac_h0_mfi_", &rf.IMF_FILE, 4, "NO IMF DATA FILE."},
                                 {"ac_h0_swe_", &rf.SW_FILE, 2, "NO SOLAR WIND PLASMA DATA FILE."}};
-    for (const auto& s : searches) {
+    for (int i = 0; i < 2; ++i) {
+        const Search& s = searches[i];
         s.file->fill(' ');
         std::string found;
-        const bool ok = last_match(fs(dir + s.prefix + date + "_v*.cdf"), found);
+        g_patterns[i] = fs(dir + s.prefix + date + "_v*.cdf");
+        const bool ok = last_match(g_patterns[i], found);
         if (!found.empty()) *s.file = dir + found;
         if (!ok) {
             exit_code = s.error_code;

@@ -16,6 +16,9 @@ void GET_DEFAULT_FNAMES(int32_t& exit_code);
 // for and did not find; "" when it set none.
 const std::string& discovery_failure();
 
+// The pattern the last GET_DEFAULT_FNAMES searched for the IMF (imf true) or solar-wind files,
+// "<folder>/YYYY-MM/ac_h0_mfi_YYYYMMDD_v*.cdf"; "" when it searched none.
+const std::string& ace_pattern(bool imf);
 // Day of year of a date (every fourth year a leap year).
 void DAYNO(int32_t year, int32_t month, int32_t day, int32_t& doy);
 

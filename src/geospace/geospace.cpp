@@ -6,9 +6,11 @@
 
 #include "common/blocks_run.h"
 #include "common/textfile.h"
+#include "geospace/ace_readers.h"
 #include "geospace/dst.h"
 #include "geospace/file_discovery.h"
 #include "geospace/time_shift.h"
+#include "platform/platform.h"
 #include "run/run_log.h"
 
 namespace zyr {
@@ -88,6 +90,14 @@ void record_status(int32_t status, FText<120>& message, int32_t& exit_code) {
     if (code < 0) return;
     exit_code = code;
     g_failure = std::string(message.trimmed());
+    // The data file that could not be opened is named: when none was found, the pattern
+    // looked for; a name that is no data file, as the one looked for.
+    if (status == -36 || status == -39) {
+        const std::string& file = unopened_ace_file();
+        if (file.empty()) g_failure += " (looked for " + ace_pattern(status == -36) + ")";
+        else if (!file_exists(file)) g_failure += " (looked for " + file + ")";
+        else g_failure += " (" + file + ")";
+    }
 }
 
 // Integer part of a value for an I field; values no integer can hold print as asterisks anyway.

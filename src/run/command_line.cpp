@@ -81,8 +81,8 @@ void print_usage() {
         "  NCOEF         number of profile coefficients; the inversion always starts with 10\n"
         "  GEOSPACE_DIR  geospace data folder, holding YYYY-MM/ month folders\n"
         "\n"
-        "With no arguments: INPUT.RSI and T96. The .OUT, .PRO and .POS files go next to the input,\n"
-        "the other files into the current folder. Exit status: 0 done, 1 a file problem,\n"
+        "With no arguments: INPUT.RSI and T96. The .OUT, .PRO, .POS and .FDL files go next to the\n"
+        "input, the other files into the current folder. Exit status: 0 done, 1 a file problem,\n"
         "2-19 geospace data missing or invalid, 40 or 41 a failed inversion.\n"
         "-h or --help as the first argument prints this text and runs nothing.");
 }

@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,18 +48,17 @@ static bool WILDCARD_MODE = false;
 static int32_t DIALOG_STATUS = 0;
 static int32_t* g_exit_code = nullptr;  // the exit-code variable of MAIN, for RESTART_RUN
 
-static TextFile& filelist() {
-    static TextFile f;
-    return f;
-}
-
 void MAIN() {
     static int32_t EXIT_CODE = 0;
     ZYR_NH(EXIT_CODE);
     // Files a run leaves open when it ends early are written out and checked here; a file
-    // that could not be written makes the status 1, whatever else the run recorded.
+    // that could not be written makes the status 1, whatever else the run recorded. The
+    // failure that code stands for is still named: the file failure is not its cause.
     close_all_text_files();
-    if (file_failure_recorded()) process_exit(kPlatformFailureStatus);
+    if (file_failure_recorded()) {
+        print_exit_reason(EXIT_CODE);
+        process_exit(kPlatformFailureStatus);
+    }
     if (RUN_FILES_BLOCK.BATCH_MODE) STOP_WITH_EXIT_CODE(EXIT_CODE);
 }
 
@@ -93,11 +95,27 @@ static std::string read_status_reason(int32_t status) {
     }
 }
 
+// Ends the run at once on a file it cannot do without, with status 1. The failure an earlier
+// file recorded is still named after the line.
+[[noreturn]] static void end_run(const std::string& line, int32_t EXIT_CODE) {
+    error_line(line);
+    print_exit_reason(EXIT_CODE);
+    process_exit(kPlatformFailureStatus);
+}
+
+// Deletes the output of a file that gave none. One that stays (a folder closed to writing)
+// would read as a trace file of its own, so it is a file failure.
+static void delete_output(TextFile& output) {
+    const std::string name = output.name();
+    std::string why;
+    if (!output.close_delete(&why)) record_file_failure("cannot remove the earlier file " + name + ": " + why);
+}
+
 // A trace file that could not be read: its output goes and code 30 is recorded. The status
 // does not tell such a file from a good one, so a line on standard error names it.
 static FileOutcome read_error(TextFile& output, const std::string& reason, int32_t& EXIT_CODE) {
-    output.close_delete();
     error_line("ZYR_NH: cannot read the input file " + RUN_CONTROL_BLOCK.INPUT_FILE.fs_name() + ": " + reason);
+    delete_output(output);
     EXIT_CODE = 30;
     return FileOutcome::NextFile;
 }
@@ -208,6 +226,17 @@ static InputName name_input(std::string_view folder, std::string_view text, bool
 // The input given on the command line whole (the default without arguments).
 static std::string input_argument() { return argument_count() == 0 ? std::string("INPUT.RSI") : argument_text(1); }
 
+// The inputs of the run, decided once before anything is written: whether the argument names
+// the list of FILELIST.TMP, the list's folder, and every input in the order processed, the
+// names refused included. The check before the start and the run loop both take them from
+// here, so the names checked are the names processed.
+struct RunInputs {
+    bool wildcard = false;
+    std::string folder;  // the list's folder (wildcard runs)
+    std::vector<InputName> inputs;
+};
+static RunInputs g_run;
+
 // The next input of the file list; blank lines name no file and are skipped. False at the
 // end of the list.
 static bool next_listed_input(TextFile& list, std::string_view folder, bool argument_cut, InputName& in) {
@@ -219,6 +248,16 @@ static bool next_listed_input(TextFile& list, std::string_view folder, bool argu
     in = name_input(folder, whole, argument_cut || line_cut);
     in.listed = line;
     return true;
+}
+
+// The gyrofrequency at the satellite for one input file, from its "FCE ACTUAL" value: a
+// positive one is measured and used; exactly 0 asks for the argument's value when that is
+// positive; anything else (no line: -9999, or NaN) takes the model's value at the satellite.
+// Nothing is kept from the file before.
+static float file_gyrofrequency(float fce_actual, float argument, float model) {
+    if (fce_actual > 0.0f) return fce_actual;
+    if (fce_actual == 0.0f && argument > 0.0f) return argument;
+    return model;
 }
 
 // Removes the input's ".PRO", ".POS" and ".FDL" that an earlier run left, so that every file
@@ -247,15 +286,12 @@ static FileOutcome process_input_file(TextFile& input, int32_t& EXIT_CODE) {
     // that it fits the name field; the file system may still refuse it).
     rc.OUT_FILE = current_output_name(InputOutput::Out);
     if (!output.open(rc.OUT_FILE.view(), TextFile::Mode::Replace)) {
-        error_line("ZYR_NH: cannot create the output file " + rc.OUT_FILE.fs_name() + ": " + output.open_failure());
-        process_exit(kPlatformFailureStatus);
+        end_run("ZYR_NH: cannot create the output file " + rc.OUT_FILE.fs_name() + ": " + output.open_failure(),
+                EXIT_CODE);
     }
     remove_earlier_outputs();
 
     READ_TRACEDATA(input, output);
-    // Each file's gyrofrequency is its own: the measured one, else the argument's, else (once
-    // the field is known) the model's. Nothing is kept from the file before.
-    rc.FH_SAT = rc.FCE_ACTUAL > 0.0f ? rc.FCE_ACTUAL : gyrofrequency_argument();
     input.close();
 
     if (rc.TRACE_READ_STATUS != 0) {
@@ -269,10 +305,10 @@ static FileOutcome process_input_file(TextFile& input, int32_t& EXIT_CODE) {
     for (int i = 1; i <= tb.NTRACE; ++i) read_without_points[i] = tb.NPTS(i) == 0;
     if (tb.NTRACE == 0) {
         log.writef("(A)", "NO TRACE DATA FOUND.");
-        output.close_delete();
         // Nothing of the file was inverted, yet nothing is recorded: the status cannot tell it.
         error_line("ZYR_NH: no trace found in the input file " + RUN_CONTROL_BLOCK.INPUT_FILE.fs_name() +
                    "; nothing is inverted");
+        delete_output(output);
         return FileOutcome::NextFile;
     }
     // The time is settled before the file is counted: a header that contradicts itself is the
@@ -314,8 +350,7 @@ static FileOutcome process_input_file(TextFile& input, int32_t& EXIT_CODE) {
 
     TextFile& mfd = mfd_message_file();
     if (!mfd.open(kMfdMessageName, TextFile::Mode::Replace)) {
-        error_line("ZYR_NH: cannot create MFD_MESSAGE.LOG in the current folder");
-        process_exit(kPlatformFailureStatus);
+        end_run("ZYR_NH: cannot create MFD_MESSAGE.LOG in the current folder: " + mfd.open_failure(), EXIT_CODE);
     }
     WORK_DIR.fill(' ');
     DIALOG_STATUS = current_folder(WORK_DIR);
@@ -335,9 +370,7 @@ static FileOutcome process_input_file(TextFile& input, int32_t& EXIT_CODE) {
     log_satellite_block();
 
     GET_FIELD_SATELLITE();
-    // "FCE ACTUAL" of exactly 0 asks for the argument's value; without a positive one, and for
-    // a file without the line, the model's value at the satellite serves.
-    if (!(rc.FCE_ACTUAL > 0.0f) && !(rc.FCE_ACTUAL == 0.0f && rc.FH_SAT > 0.0f)) rc.FH_SAT = rc.FCE_MODEL_SAT;
+    rc.FH_SAT = file_gyrofrequency(rc.FCE_ACTUAL, gyrofrequency_argument(), rc.FCE_MODEL_SAT);
     rc.NCOEF_MAX = 10;
     rc.FCE_SCALE = rc.FH_SAT / rc.FCE_MODEL_SAT;
     rc.PROCESS_MODE = 5;
@@ -416,28 +449,14 @@ static void run_from_command_line(int32_t& EXIT_CODE) {
     GRAPHMODE();
     DATA_SPECIFY(DIALOG_STATUS);
     DIALOG_STATUS = split_path(rc.INPUT_FILE.view(), rf.INPUT_DRIVE, rf.INPUT_DIR, rf.INPUT_NAME, rf.INPUT_EXT);
-    WILDCARD_MODE = names_a_file_list(rf.INPUT_NAME, rf.INPUT_EXT);
-    if (WILDCARD_MODE) {
-        rf.INPUT_DIR = list_folder(rf.INPUT_DRIVE, rf.INPUT_DIR);
-        // The caller writes the list: a run without one has nothing to do, and fails.
-        if (!filelist().open("FILELIST.TMP", TextFile::Mode::MustExist)) {
-            error_line("ZYR_NH: cannot open FILELIST.TMP in the current folder");
-            process_exit(kPlatformFailureStatus);
-        }
-    }
+    WILDCARD_MODE = g_run.wildcard;
+    if (WILDCARD_MODE) rf.INPUT_DIR = g_run.folder;
     NUM_PLASMAGRAM = 0;
-    const bool argument_cut = trim_right(argument_text(1)).size() > size_t(kLineLength);
 
-    while (true) {
+    for (const InputName& in : g_run.inputs) {
         rc.TRACE_READ_STATUS = 0;
         rc.INVERSION_ERR = 0;
-        InputName in;
-        if (WILDCARD_MODE) {
-            if (!next_listed_input(filelist(), rf.INPUT_DIR.trimmed(), argument_cut, in)) break;
-            rf.INPUT_NAME = in.listed;
-        } else {
-            in = name_input("", input_argument(), argument_cut);
-        }
+        if (WILDCARD_MODE) rf.INPUT_NAME = in.listed;
         rc.INPUT_FILE = in.path;
         log.writef("(A,I1)", "         IDEBUG=", rc.IDEBUG);
         log.writef("(2A)", " INPUT FILE=", printable(rc.INPUT_FILE.trimmed()));
@@ -460,26 +479,85 @@ static void run_from_command_line(int32_t& EXIT_CODE) {
             if (outcome == FileOutcome::Return) return;
         }
         forget_protected_input();
-        if (!WILDCARD_MODE) break;
-        if (NUM_PLASMAGRAM > 1) ACTION_PROMPT_DOUBLE_CLICK();
+        if (WILDCARD_MODE && NUM_PLASMAGRAM > 1) ACTION_PROMPT_DOUBLE_CLICK();
     }
     log.close();
-    if (WILDCARD_MODE) filelist().close_delete();
+    // The list was read whole before the start; it is done with.
+    if (WILDCARD_MODE) std::remove(kFileListName);
     ACTION_PROMPT_DOUBLE_CLICK();
 }
 
-// Identity of a file on its file system; false when there is no such file.
-static bool file_identity(const std::string& name, std::pair<dev_t, ino_t>& id) {
+// What tells the names of one file from those of two files: for an existing regular file its
+// device and inode, so that symbolic and hard links meet; for a name that names no file yet,
+// the path the file would be created at, links followed. Other files (a device such as
+// /dev/null, a folder) get "": several names may write there, or none can.
+static std::string file_key(const std::string& name) {
+    namespace fs = std::filesystem;
     struct stat st;
-    if (::stat(name.c_str(), &st) != 0) return false;
-    id = {st.st_dev, st.st_ino};
-    return true;
+    if (::stat(name.c_str(), &st) == 0)
+        return S_ISREG(st.st_mode) ? "i" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) : "";
+    if (errno != ENOENT) return "";
+    // A dangling link creates the file it points to: the chain is followed by hand.
+    fs::path p = name;
+    std::error_code ec;
+    for (int hop = 0; hop < 40 && fs::is_symlink(fs::symlink_status(p, ec)); ++hop) {
+        const fs::path target = fs::read_symlink(p, ec);
+        if (ec) break;
+        p = target.is_absolute() ? target : p.parent_path() / target;
+    }
+    fs::path where = fs::absolute(p, ec);
+    if (!ec) where = fs::weakly_canonical(where, ec);
+    if (ec) where = p;
+    return "n" + where.lexically_normal().string();
 }
 
-// The inputs of the run that name a file, named as the run loop will name them, read before
-// anything is written; wildcard tells a run over the names of FILELIST.TMP. False when that
-// list cannot be opened: such a run has nothing to do.
-static bool inputs_of_the_run(std::vector<InputName>& inputs, bool& wildcard) {
+// The line that stops the run before it starts, or "" when it may start. Every file the run
+// would write (the session files, the listings and each input's own files) must be a file of
+// its own: one written under two names loses what was written first under the other. None
+// may be an input the run has not read yet, nor FILELIST.TMP. The run log is replaced before
+// the first input is read; in a wildcard run each file's processing writes over any other
+// listed input, while a single input that is one of its own files is refused at its turn.
+static std::string clash_before_the_start(const RunInputs& run) {
+    std::vector<std::string> written(std::begin(kSessionFiles), std::end(kSessionFiles));
+    for (const auto& in : run.inputs)
+        if (in.unusable.empty())
+            for (const InputOutput which : kInputOutputs) written.push_back(input_output_name(in.name, which));
+    std::set<std::string> names;                // one name given twice is one file
+    std::map<std::string, std::string> by_key;  // key -> the first name written there
+    std::string twice;
+    for (const auto& w : written) {
+        if (!names.insert(std::filesystem::path(w).lexically_normal().string()).second) continue;
+        const std::string key = file_key(w);
+        if (key.empty()) continue;
+        const auto [first, fresh] = by_key.emplace(key, w);
+        if (!fresh && twice.empty())
+            twice = "ZYR_NH: the run would write both " + first->second + " and " + w +
+                    ", which are one file; the run does not start";
+    }
+    for (const auto& in : run.inputs) {
+        if (!in.unusable.empty()) continue;
+        const auto hit = by_key.find(file_key(in.name));
+        if (hit == by_key.end() || (!run.wildcard && hit->second != kRunLogName)) continue;
+        if (hit->second == kRunLogName)
+            return "ZYR_NH: the input file " + in.name +
+                   " is the run log ZYR_INVERSION.LOG, which the run replaces; the run does not start";
+        return "ZYR_NH: the input file " + in.name + " is also a file the run writes (" + hit->second +
+               "); the run does not start";
+    }
+    if (!twice.empty()) return twice;
+    if (run.wildcard) {
+        const auto hit = by_key.find(file_key(kFileListName));
+        if (hit != by_key.end())
+            return std::string("ZYR_NH: the file list ") + kFileListName + " is also a file the run writes (" +
+                   hit->second + "); the run does not start";
+    }
+    return "";
+}
+
+// Decides the run's inputs: from the argument as the name field holds it, whether it names
+// the list, and the list's folder; reads FILELIST.TMP whole. False, with the system's reason,
+// when the list cannot be opened: such a run has nothing to do.
+static bool read_run_inputs(RunInputs& run, std::string& why) {
     FText<256> path;
     path = input_argument();
     const bool cut = trim_right(argument_text(1)).size() > size_t(kLineLength);
@@ -487,46 +565,21 @@ static bool inputs_of_the_run(std::vector<InputName>& inputs, bool& wildcard) {
     FText<256> dir, name;
     FText<10> ext;
     split_path(path.view(), drive, dir, name, ext);
-    wildcard = names_a_file_list(name, ext);
-    InputName in;
-    if (!wildcard) {
-        in = name_input("", input_argument(), cut);
-        if (in.unusable.empty()) inputs.push_back(in);
+    run = RunInputs();
+    run.wildcard = names_a_file_list(name, ext);
+    if (!run.wildcard) {
+        run.inputs.push_back(name_input("", input_argument(), cut));
         return true;
     }
     TextFile list;
-    if (!list.open("FILELIST.TMP", TextFile::Mode::MustExist)) return false;
-    const std::string folder = list_folder(drive, dir);
-    while (next_listed_input(list, folder, cut, in))
-        if (in.unusable.empty()) inputs.push_back(in);
+    if (!list.open(kFileListName, TextFile::Mode::MustExist)) {
+        why = list.open_failure();
+        return false;
+    }
+    run.folder = list_folder(drive, dir);
+    InputName in;
+    while (next_listed_input(list, run.folder, cut, in)) run.inputs.push_back(in);
     return true;
-}
-
-// The first of the inputs that is a file the run would write over before or after that input
-// is checked, by whatever name or link; with that file. The run log is replaced before the
-// first input is read; in a wildcard run, each file's processing writes the session files,
-// the listings and its own files over any other listed input.
-static bool input_that_is_a_written_file(const std::vector<InputName>& inputs, bool wildcard, std::string& input,
-                                         std::string& written) {
-    std::vector<std::string> written_files = {kRunLogName};
-    if (wildcard) {
-        written_files.assign(std::begin(kSessionFiles), std::end(kSessionFiles));
-        for (const auto& in : inputs)
-            for (const InputOutput which : kInputOutputs) written_files.push_back(input_output_name(in.name, which));
-    }
-    std::map<std::pair<dev_t, ino_t>, std::string> ids;
-    std::pair<dev_t, ino_t> id;
-    for (const auto& w : written_files)
-        if (file_identity(w, id)) ids.emplace(id, w);
-    for (const auto& in : inputs) {
-        if (!file_identity(in.name, id)) continue;
-        const auto hit = ids.find(id);
-        if (hit == ids.end()) continue;
-        input = in.name;
-        written = hit->second;
-        return true;
-    }
-    return false;
 }
 
 void ZYR_NH(int32_t& EXIT_CODE) {
@@ -553,24 +606,18 @@ void ZYR_NH(int32_t& EXIT_CODE) {
     }
     // The refusals before the start come before the run log is replaced: a run that does not
     // start changes nothing.
-    std::vector<InputName> inputs;
-    bool wildcard = false;
-    if (!inputs_of_the_run(inputs, wildcard)) {
-        error_line("ZYR_NH: cannot open FILELIST.TMP in the current folder");
+    if (!read_run_inputs(g_run, why)) {
+        error_line("ZYR_NH: cannot open FILELIST.TMP in the current folder: " + why);
         process_exit(kPlatformFailureStatus);
     }
-    std::string input, written;
-    if (input_that_is_a_written_file(inputs, wildcard, input, written)) {
-        if (written == kRunLogName)
-            error_line("ZYR_NH: the input file " + input +
-                       " is the run log ZYR_INVERSION.LOG, which the run replaces; the run does not start");
-        else
-            error_line("ZYR_NH: the input file " + input + " is also a file the run writes (" + written +
-                       "); the run does not start");
+    const std::string clash = clash_before_the_start(g_run);
+    if (!clash.empty()) {
+        error_line(clash);
         process_exit(kPlatformFailureStatus);
     }
     if (!run_log().open(kRunLogName, TextFile::Mode::Replace)) {
-        error_line("ZYR_NH: cannot create the run log ZYR_INVERSION.LOG in the current folder");
+        error_line("ZYR_NH: cannot create the run log ZYR_INVERSION.LOG in the current folder: " +
+                   run_log().open_failure());
         process_exit(kPlatformFailureStatus);
     }
     run_from_command_line(EXIT_CODE);

@@ -271,9 +271,9 @@ void WRITE_PROFILE_DATA() {
     const float step = pm.FEND > pm.FSTART ? frequency_step(pm.FSTART, pm.FEND) : 0.0f;
     g_rows = 0;
     g_cut = false;
-    bool outward;
-    if (tb.NTRACE == 1) outward = VALLEY_BLOCK.WIDTH == 0.0f;
-    else outward = itrace != 1;
+    // Trace 1 of two runs back to the satellite, a later trace away from it. A single trace
+    // goes outward unless it carries a valley, which the inversion clears for trace 1.
+    const bool outward = tb.NTRACE == 1 ? VALLEY_BLOCK.WIDTH == 0.0f : itrace != 1;
     if (outward) write_outward(step);
     else write_inward(step);
     if (g_cut) log.writef("(A,I5,A,I1)", "PROFILE CUT AT ", kMaxProfileRows, " ROWS FOR TRACE #", itrace);

@@ -1,8 +1,6 @@
 #include "run/run_log.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <string>
 
 #include "common/blocks_run.h"
@@ -46,18 +44,16 @@ void log_point_left_out(float f, std::string_view why, float neighbour) {
     run_log().writef("(A,F12.4,A,F12.4)", kLeftOut, f, why, neighbour);
 }
 
-// Reads WORK_DIR and RUN_FILES_BLOCK; writes the seven summary lines.
+// Reads RUN_FILES_BLOCK; writes the seven summary lines.
 void WRITE_CONFIG() {
     const auto& rf = RUN_FILES_BLOCK;
-    std::string_view dir = WORK_DIR.trimmed();
-    // A folder ending in its separator (the root) must not double it.
-    if (!dir.empty() && dir.back() == '/') dir.remove_suffix(1);
-    std::string name;
-    if (WORK_DIR.len_trim() == 0) name = kConfigSummaryName;  // the folder query failed
-    else name = std::string(dir) + "/" + kConfigSummaryName;
+    // By its plain name, like every session file: the folder's path as a 100-character field
+    // loses a trailing blank of the folder's name, or the whole of a longer path, and would
+    // name another folder.
     TextFile cfg;
-    if (!cfg.open(name, TextFile::Mode::Replace)) {
-        record_file_failure("cannot write the configuration summary " + name + ": " + std::strerror(errno));
+    if (!cfg.open(kConfigSummaryName, TextFile::Mode::Replace)) {
+        record_file_failure(std::string("cannot write the configuration summary ") + kConfigSummaryName + ": " +
+                            cfg.open_failure());
         return;
     }
     if (never_set(rf.FIELD_MODEL.view())) cfg.writef("(A29,1X,A4)", "Default magnetic field model:", "    ");
@@ -81,12 +77,18 @@ void set_exit_reason(int32_t code, std::string_view line) {
     g_reason = std::string(line);
 }
 
+// The codes whose digits end the run on standard error.
+static bool printed_code(int32_t n) { return (n >= 1 && n <= 19) || n == 40 || n == 41 || (n >= 100 && n <= 103); }
+
+void print_exit_reason(int32_t n) {
+    if (printed_code(n) && n == g_reason_code && !g_reason.empty()) error_line(g_reason);
+}
+
 void STOP_WITH_EXIT_CODE(int32_t n) {
     if (n < 0) return;
     if (n == 0) process_exit(0);
-    const bool printed = (n >= 1 && n <= 19) || n == 40 || n == 41 || (n >= 100 && n <= 103);
-    if (!printed) return;
-    if (n == g_reason_code && !g_reason.empty()) error_line(g_reason);
+    if (!printed_code(n)) return;
+    print_exit_reason(n);
     error_line(std::to_string(n));
     process_exit(n);
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "support/test_support.h"
@@ -278,17 +279,29 @@ TEST(Driver, BlankLinesOfTheFileListAreSkipped) {
 }
 
 TEST(Driver, AWildcardRunWithoutItsFileListFailsAndChangesNothing) {
-    // The list is looked for before the run log is replaced: the last run's log stays.
-    const std::string dir = test::make_temp_dir("e2e_no_list");
-    test::write_file(dir + "/ZYR_INVERSION.LOG", "the last run's log\n");
-    const auto r = test::run_program(dir, {"*"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "ZYR_NH: cannot open FILELIST.TMP in the current folder\n");
-    EXPECT_EQ(test::read_file(dir + "/ZYR_INVERSION.LOG"), "the last run's log\n");
-    size_t files = 0;  // the run makes no list of its own, nor any other file
-    for (const auto& e : std::filesystem::directory_iterator(dir))
-        files += e.path().filename() != ".stdout" && e.path().filename() != ".stderr";
-    EXPECT_EQ(files, 1u);
+    // The list is looked for before the run log is replaced: the last run's log stays. The
+    // line gives the system's reason: a missing list, a folder, a dangling link.
+    struct Case { const char* what; const char* reason; };
+    for (const Case c : {Case{"missing", "No such file or directory"}, Case{"folder", "not a regular file"},
+                         Case{"dangling link", "No such file or directory"}}) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = test::make_temp_dir("e2e_no_list");
+        test::write_file(dir + "/ZYR_INVERSION.LOG", "the last run's log\n");
+        const std::string list = dir + "/FILELIST.TMP";
+        if (std::string(c.what) == "folder") {
+            ASSERT_TRUE(std::filesystem::create_directory(list));
+        } else if (std::string(c.what) == "dangling link") {
+            ASSERT_EQ(::symlink("gone.txt", list.c_str()), 0);
+        }
+        const auto r = test::run_program(dir, {"*"});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, std::string("ZYR_NH: cannot open FILELIST.TMP in the current folder: ") + c.reason + "\n");
+        EXPECT_EQ(test::read_file(dir + "/ZYR_INVERSION.LOG"), "the last run's log\n");
+        size_t files = 0;  // the run makes no list of its own, nor any other file
+        for (const auto& e : std::filesystem::directory_iterator(dir))
+            files += e.path().filename() != ".stdout" && e.path().filename() != ".stderr";
+        EXPECT_EQ(files, std::string(c.what) == "missing" ? 1u : 2u);
+    }
 }
 
 TEST(Driver, HelpPrintsTheUsageAndWritesNothing) {

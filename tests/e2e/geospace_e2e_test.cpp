@@ -140,22 +140,24 @@ TEST(GeospaceRun, MissingDataEndsTheRunWithItsStatus) {
         std::string remove;  // file or folder under the data folder
         int status;
         std::string error;  // the second "ERROR: " line, if any
+        std::string looked_for;  // the ACE file or pattern standard error names, under the data folder
         int found_status = kExampleStatus;  // the run's status when the data are found
     };
     const std::string obs = "2005 03 15  074  12 34 56 789";
     const Case cases[] = {
-        {"no month folder", obs, 2005, 4, 15, false, "", 18, ""},
-        {"no Dst file", obs, 2005, 3, 15, false, "2005-03/Dst2005-03.txt", 8, ""},
+        {"no month folder", obs, 2005, 4, 15, false, "", 18, "", ""},
+        {"no Dst file", obs, 2005, 3, 15, false, "2005-03/Dst2005-03.txt", 8, "", ""},
         {"no magnetometer file", obs, 2005, 3, 15, false, "2005-03/ac_h0_mfi_20050315_v01.cdf", 4,
-         "ERROR: FAIL TO OPEN CDF FILE FOR IMF DATA. NO SUCH FILE OR FILE CORRUPTED"},
+         "ERROR: FAIL TO OPEN CDF FILE FOR IMF DATA. NO SUCH FILE OR FILE CORRUPTED", "2005-03/ac_h0_mfi_20050315_v*.cdf"},
         {"no solar-wind file", obs, 2005, 3, 15, false, "2005-03/ac_h0_swe_20050315_v01.cdf", 2,
-         "ERROR: FAIL TO OPEN CDF FILE FOR SWE DATA. NO SUCH FILE OR FILE CORRUPTED"},
+         "ERROR: FAIL TO OPEN CDF FILE FOR SWE DATA. NO SUCH FILE OR FILE CORRUPTED", "2005-03/ac_h0_swe_20050315_v*.cdf"},
         // At this hour the second trace's fit ends early on a profile that turns back.
         {"00:30 on the first, previous day in February", "2005 03 01  060  00 30 00 000", 2005, 3, 1, true, "", 0,
-         "", 41},
+         "", "", 41},
+        // The previous day's name is built in the day's month folder, where it is looked for first.
         {"00:30 on the first without the previous day", "2005 03 01  060  00 30 00 000", 2005, 3, 1, true,
          "2005-02/ac_h0_swe_20050228_v01.cdf", 2,
-         "ERROR: FAIL TO OPEN CDF FILE FOR SWE DATA. NO SUCH FILE OR FILE CORRUPTED"},
+         "ERROR: FAIL TO OPEN CDF FILE FOR SWE DATA. NO SUCH FILE OR FILE CORRUPTED", "2005-03/ac_h0_swe_20050228_v01.cdf"},
     };
     for (const auto& c : cases) {
         const std::string dir = sounding_dir("e2e_missing", c.date_line);
@@ -170,7 +172,7 @@ TEST(GeospaceRun, MissingDataEndsTheRunWithItsStatus) {
         std::string why;
         if (c.status == 18) why = "no data files: looked for the month folder " + root + "/2005-03/";
         else if (c.status == 8) why = "NO DST DATA FILE. (looked for " + root + "/" + c.remove + ")";
-        else if (c.status != 0) why = c.error.substr(std::string("ERROR: ").size());
+        else if (c.status != 0) why = c.error.substr(std::string("ERROR: ").size()) + " (looked for " + root + "/" + c.looked_for + ")";
         std::string err;
         if (c.status != 0) err = "ZYR_NH: geospace data for the input file EXAMPLE.RSI: " + why + "\n";
         else if (status != 0) err = "ZYR_NH: the inversion of trace #2 of the input file EXAMPLE.RSI failed (INVERSION_ERR=14)\n";
@@ -204,7 +206,8 @@ TEST(GeospaceRun, StandardErrorSaysWhyTheStepFailedBeforeTheStatus) {
         {"no month folder", {"EXAMPLE.RSI", "T96", "5", "1", "0", "0", "10", dir + "/elsewhere"},
          prefix + "no data files: looked for the month folder " + dir + "/elsewhere/2005-03/\n18\n"},
         {"Dst, then IMF", {"EXAMPLE.RSI", "T96", "5", "1", "0", "0", "10", root},
-         prefix + "FAIL TO OPEN CDF FILE FOR IMF DATA. NO SUCH FILE OR FILE CORRUPTED\n4\n"},
+         prefix + "FAIL TO OPEN CDF FILE FOR IMF DATA. NO SUCH FILE OR FILE CORRUPTED (looked for " + root +
+             "/2005-03/ac_h0_mfi_20050315_v*.cdf)\n4\n"},
     };
     for (const auto& c : cases) {
         const auto r = test::run_program(dir, c.args);
@@ -254,7 +257,8 @@ TEST(GeospaceRun, SpecialFilesInTheMonthFolderAreNoDataFiles) {
 
         const auto r = test::run_program(dir, {"EXAMPLE.RSI", "T01", "5", "1", "0", "0", "10", dir + "/geospace"});
         EXPECT_EQ(r.status, c.status) << c.what;
-        const std::string why = c.status == 4   ? "FAIL TO OPEN CDF FILE FOR IMF DATA. NO SUCH FILE OR FILE CORRUPTED"
+        const std::string why = c.status == 4   ? "FAIL TO OPEN CDF FILE FOR IMF DATA. NO SUCH FILE OR FILE CORRUPTED (looked for " +
+                                                      month + "ac_h0_mfi_20050315_v*.cdf)"
                                 : c.status == 8 ? "NO DST DATA FILE. (looked for " + month + "Dst2005-03.txt)"
                                                 : "";
         EXPECT_EQ(r.err, c.status ? "ZYR_NH: geospace data for the input file EXAMPLE.RSI: " + why + "\n" +

@@ -185,6 +185,44 @@ TEST(OutputFiles, AReadOnlyDataFolderIsNamedWithTheReason) {
     }
 }
 
+TEST(OutputFiles, AnEarlierOutputThatCannotBeRemovedIsNamed) {
+    // The data folder is closed to writing and the earlier ".OUT" is writable: the run writes
+    // the session into it, and cannot delete it when the sounding gives no output. Left as it
+    // is, it would read as a trace file of its own: it is named, and the status is 1.
+    const std::string top = test::make_temp_dir("e2e_out_kept");
+    ASSERT_EQ(::chmod(top.c_str(), 0755), 0);
+    const std::string bin = top + "/ZYR_NH";
+    fs::copy_file(ZYR_NH_BINARY, bin);
+    ASSERT_EQ(::chmod(bin.c_str(), 0755), 0);
+    struct Case { const char* what; std::string sounding; std::string why; };
+    const Case cases[] = {
+        {"a read error", "2005 13 15  074  12 34 56 789\n",
+         "ZYR_NH: cannot read the input file ../data0/S.RSI: it ends before the end of its traces, with no valid "
+         "date (error code 99)\n"},
+        {"no trace", replaced(test::example_sounding(), " 111.4365 0.374713\n", " 111.4365 0.374713\n* TRACES END\n* SESSION END\n"),
+         "ZYR_NH: no trace found in the input file ../data1/S.RSI; nothing is inverted\n"},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const std::string n = std::to_string(i);
+        const std::string run = top + "/run" + n, data = top + "/data" + n;
+        ASSERT_EQ(::mkdir(run.c_str(), 0777), 0);
+        ASSERT_EQ(::chmod(run.c_str(), 0777), 0);
+        ASSERT_EQ(::mkdir(data.c_str(), 0755), 0);
+        test::write_file(data + "/S.RSI", c.sounding);
+        test::write_file(data + "/S.RSI.OUT", "earlier S.RSI.OUT\n");
+        ASSERT_EQ(::chmod((data + "/S.RSI.OUT").c_str(), 0666), 0);
+        ASSERT_EQ(::chmod(data.c_str(), 0555), 0);
+        const int status = run_as_user(bin, run, {"../data" + n + "/S.RSI", "T96"}, top + "/err");
+        ASSERT_EQ(::chmod(data.c_str(), 0755), 0);
+        if (status == 126) GTEST_SKIP() << "no ordinary user to run as";
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(test::read_file(top + "/err"),
+                  c.why + "ZYR_NH: cannot remove the earlier file ../data" + n + "/S.RSI.OUT: Permission denied\n");
+    }
+}
+
 TEST(FileList, ALineHoldingANulNamesNoFileAndTheListGoesOn) {
     const std::string dir = test::make_temp_dir("e2e_list_nul");
     test::write_file(dir + "/A.RSI", test::example_sounding());

@@ -48,14 +48,21 @@ std::string expected_summary() {
            "IMF: /geo/ACE/ac_h0_mfi_20050315_v04.cdf\n" + "SW:  \n";
 }
 
-TEST(RunLog, ConfigurationSummaryInWorkDir) {
+TEST(RunLog, ConfigurationSummaryInTheCurrentFolder) {
+    // Written by its plain name: not into the folder WORK_DIR names, which may be another one
+    // (a folder "w " trimmed to its sibling "w"), nor lost when WORK_DIR is empty.
     set_run_files();
     const std::string dir = test::make_temp_dir("cfg");
-    for (const std::string& work : {dir, dir + "/"}) {
+    const std::string other = test::make_temp_dir("cfg_other");
+    char old[4096];
+    ASSERT_NE(getcwd(old, sizeof old), nullptr);
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    for (const std::string& work : {other, other + "/", std::string()}) {
         std::remove((dir + "/ZYR_NH_CFG.TXT").c_str());
         WORK_DIR = work;
         WRITE_CONFIG();
         EXPECT_EQ(test::read_file(dir + "/ZYR_NH_CFG.TXT"), expected_summary()) << work;
+        EXPECT_FALSE(test::exists(other + "/ZYR_NH_CFG.TXT")) << work;
     }
     // Names never set (one command-line argument: no field model, no data file found) show
     // as blanks; a name that was set shows whole, even a blank one.
@@ -63,24 +70,13 @@ TEST(RunLog, ConfigurationSummaryInWorkDir) {
     RUN_FILES_BLOCK.DST_FILE.clear_nul();
     RUN_FILES_BLOCK.IMF_FILE = " ";
     WRITE_CONFIG();
+    ASSERT_EQ(chdir(old), 0);
     const auto lines = test::read_lines(dir + "/ZYR_NH_CFG.TXT");
     ASSERT_EQ(lines.size(), 7u);
     EXPECT_EQ(lines[0], "Default magnetic field model:     ");
     EXPECT_EQ(lines[4], "DST: ");
     EXPECT_EQ(lines[5], "IMF: ");
     EXPECT_EQ(lines[6], "SW:  ");
-}
-
-TEST(RunLog, ConfigurationSummaryInCurrentFolderWhenWorkDirIsEmpty) {
-    set_run_files();
-    const std::string dir = test::make_temp_dir("cfg_cwd");
-    char old[4096];
-    ASSERT_NE(getcwd(old, sizeof old), nullptr);
-    ASSERT_EQ(chdir(dir.c_str()), 0);
-    WORK_DIR.fill(' ');
-    WRITE_CONFIG();
-    ASSERT_EQ(chdir(old), 0);
-    EXPECT_EQ(test::read_file(dir + "/ZYR_NH_CFG.TXT"), expected_summary());
 }
 
 TEST(RunLogDeathTest, ExitTable) {
