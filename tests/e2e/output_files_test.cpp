@@ -138,15 +138,21 @@ int run_as_user(const std::string& bin, const std::string& dir, const std::vecto
     return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
 }
 
+// A copy of the program in a folder the ordinary user can reach and run it from.
+std::string binary_for_any_user(const std::string& top) {
+    const std::string bin = top + "/ZYR_NH";
+    fs::copy_file(ZYR_NH_BINARY, bin);
+    EXPECT_EQ(::chmod(bin.c_str(), 0755), 0);
+    return bin;
+}
+
 TEST(OutputFiles, AReadOnlyDataFolderIsNamedWithTheReason) {
     // The run works in its own folder; the data folder beside it is closed to writing. An
     // output file that is not there cannot be created; when the output file is there and
     // writable, an earlier ".PRO" cannot be removed: both are named with the reason.
     const std::string top = test::make_temp_dir("e2e_read_only");
     ASSERT_EQ(::chmod(top.c_str(), 0755), 0);
-    const std::string bin = top + "/ZYR_NH";
-    fs::copy_file(ZYR_NH_BINARY, bin);
-    ASSERT_EQ(::chmod(bin.c_str(), 0755), 0);
+    const std::string bin = binary_for_any_user(top);
     // The ordinary user may not reach the source tree (a clone in a private folder): the run
     // takes a copy of the example's data.
     const std::string geospace = top + "/geospace";
@@ -191,9 +197,7 @@ TEST(OutputFiles, AnEarlierOutputThatCannotBeRemovedIsNamed) {
     // is, it would read as a trace file of its own: it is named, and the status is 1.
     const std::string top = test::make_temp_dir("e2e_out_kept");
     ASSERT_EQ(::chmod(top.c_str(), 0755), 0);
-    const std::string bin = top + "/ZYR_NH";
-    fs::copy_file(ZYR_NH_BINARY, bin);
-    ASSERT_EQ(::chmod(bin.c_str(), 0755), 0);
+    const std::string bin = binary_for_any_user(top);
     struct Case { const char* what; std::string sounding; std::string why; };
     const Case cases[] = {
         {"a read error", "2005 13 15  074  12 34 56 789\n",
