@@ -607,7 +607,7 @@ void ZYR_NH(int32_t& EXIT_CODE) {
     // The refusals before the start come before the run log is replaced: a run that does not
     // start changes nothing.
     if (!read_run_inputs(g_run, why)) {
-        error_line("ZYR_NH: cannot open FILELIST.TMP in the current folder: " + why);
+        error_line(std::string("ZYR_NH: cannot open ") + kFileListName + " in the current folder: " + why);
         process_exit(kPlatformFailureStatus);
     }
     const std::string clash = clash_before_the_start(g_run);
