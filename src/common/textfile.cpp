@@ -55,11 +55,6 @@ static bool same_as_input(const struct stat& st) {
     return g_input_protected && st.st_dev == g_input_dev && st.st_ino == g_input_ino;
 }
 
-bool is_protected_input(const std::string& name) {
-    struct stat st;
-    return ::stat(name.c_str(), &st) == 0 && same_as_input(st);
-}
-
 // Opens a file for writing and empties it, unless it is the input being processed. The open
 // does not block (a FIFO without a reader is refused); only a regular file is emptied, so a
 // link to a device writes to the device as before.

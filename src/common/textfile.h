@@ -73,8 +73,6 @@ void close_all_text_files();
 // whatever name or link. Cleared by forget_protected_input().
 void protect_input(std::FILE* input);
 void forget_protected_input();
-// True when the named file exists and is the protected input.
-bool is_protected_input(const std::string& name);
 
 // Longest line the program keeps from a text file.
 constexpr int kLineLength = 256;

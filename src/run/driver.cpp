@@ -8,10 +8,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <iterator>
-#include <map>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +28,7 @@
 #include "inversion/sat_geometry.h"
 #include "platform/platform.h"
 #include "run/calendar.h"
+#include "run/clash_check.h"
 #include "run/command_line.h"
 #include "run/hooks.h"
 #include "run/output_names.h"
@@ -60,18 +57,6 @@ void MAIN() {
         process_exit(kPlatformFailureStatus);
     }
     if (RUN_FILES_BLOCK.BATCH_MODE) STOP_WITH_EXIT_CODE(EXIT_CODE);
-}
-
-// The first file the run would write for the input that is the input itself, by whatever
-// name or link; "" when there is none. The input must be protected (protect_input) already.
-static std::string written_file_that_is_the_input(const std::string& input) {
-    for (const InputOutput which : kInputOutputs) {
-        const std::string name = input_output_name(input, which);
-        if (is_protected_input(name)) return name;
-    }
-    for (const char* name : kSessionFiles)
-        if (is_protected_input(name)) return name;
-    return "";
 }
 
 // An input file the run does not process: one run-log line and one standard-error line name
@@ -234,6 +219,7 @@ struct RunInputs {
     bool wildcard = false;
     std::string folder;  // the list's folder (wildcard runs)
     std::vector<InputName> inputs;
+    ClashCheck check;    // what the check before the start found of each input
 };
 static RunInputs g_run;
 
@@ -262,12 +248,12 @@ static float file_gyrofrequency(float fce_actual, float argument, float model) {
 
 // Removes the input's ".PRO", ".POS" and ".FDL" that an earlier run left, so that every file
 // named after the input is this run's or absent, whatever becomes of this one. A link goes,
-// never what it points to; a name the system cannot remove (a folder, one in a folder closed
-// to writing) is a file failure: a line names it and the run ends with status 1.
+// never what it points to (the check before the start refused a name that is an input's
+// own); a name the system cannot remove (a folder, one in a folder closed to writing) is a
+// file failure: a line names it and the run ends with status 1.
 static void remove_earlier_outputs() {
     for (const InputOutput which : {InputOutput::Profile, InputOutput::Position, InputOutput::FieldLine}) {
         const std::string name = current_output_name(which);
-        if (is_protected_input(name)) continue;  // never the input itself (refused before)
         if (::unlink(name.c_str()) != 0 && errno != ENOENT)
             record_file_failure("cannot remove the earlier file " + name + ": " + std::strerror(errno));
     }
@@ -453,7 +439,9 @@ static void run_from_command_line(int32_t& EXIT_CODE) {
     if (WILDCARD_MODE) rf.INPUT_DIR = g_run.folder;
     NUM_PLASMAGRAM = 0;
 
-    for (const InputName& in : g_run.inputs) {
+    for (size_t k = 0; k < g_run.inputs.size(); ++k) {
+        const InputName& in = g_run.inputs[k];
+        const CheckedInput& checked = g_run.check.inputs[k];
         rc.TRACE_READ_STATUS = 0;
         rc.INVERSION_ERR = 0;
         if (WILDCARD_MODE) rf.INPUT_NAME = in.listed;
@@ -468,8 +456,14 @@ static void run_from_command_line(int32_t& EXIT_CODE) {
             refused = input.open_failure();
         } else {
             protect_input(input.stream());
-            const std::string written = written_file_that_is_the_input(in.name);
-            if (!written.empty()) refused = "it is also a file the run writes (" + written + ")";
+            // Only the file checked before the start is processed: one that came or changed
+            // since may be a file the run writes.
+            struct stat st;
+            if (!checked.found) refused = "it could not be opened when the run started, so its files were not checked";
+            else if (::fstat(::fileno(input.stream()), &st) != 0 || st.st_dev != checked.dev || st.st_ino != checked.ino)
+                refused = "it is not the file found when the run started";
+            else if (!checked.written_over.empty())
+                refused = "it is also a file the run writes (" + checked.written_over + ")";
         }
         if (!refused.empty()) {
             input.close();
@@ -485,73 +479,6 @@ static void run_from_command_line(int32_t& EXIT_CODE) {
     // The list was read whole before the start; it is done with.
     if (WILDCARD_MODE) std::remove(kFileListName);
     ACTION_PROMPT_DOUBLE_CLICK();
-}
-
-// What tells the names of one file from those of two files: for an existing regular file its
-// device and inode, so that symbolic and hard links meet; for a name that names no file yet,
-// the path the file would be created at, links followed. Other files (a device such as
-// /dev/null, a folder) get "": several names may write there, or none can.
-static std::string file_key(const std::string& name) {
-    namespace fs = std::filesystem;
-    struct stat st;
-    if (::stat(name.c_str(), &st) == 0)
-        return S_ISREG(st.st_mode) ? "i" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) : "";
-    if (errno != ENOENT) return "";
-    // A dangling link creates the file it points to: the chain is followed by hand.
-    fs::path p = name;
-    std::error_code ec;
-    for (int hop = 0; hop < 40 && fs::is_symlink(fs::symlink_status(p, ec)); ++hop) {
-        const fs::path target = fs::read_symlink(p, ec);
-        if (ec) break;
-        p = target.is_absolute() ? target : p.parent_path() / target;
-    }
-    fs::path where = fs::absolute(p, ec);
-    if (!ec) where = fs::weakly_canonical(where, ec);
-    if (ec) where = p;
-    return "n" + where.lexically_normal().string();
-}
-
-// The line that stops the run before it starts, or "" when it may start. Every file the run
-// would write (the session files, the listings and each input's own files) must be a file of
-// its own: one written under two names loses what was written first under the other. None
-// may be an input the run has not read yet, nor FILELIST.TMP. The run log is replaced before
-// the first input is read; in a wildcard run each file's processing writes over any other
-// listed input, while a single input that is one of its own files is refused at its turn.
-static std::string clash_before_the_start(const RunInputs& run) {
-    std::vector<std::string> written(std::begin(kSessionFiles), std::end(kSessionFiles));
-    for (const auto& in : run.inputs)
-        if (in.unusable.empty())
-            for (const InputOutput which : kInputOutputs) written.push_back(input_output_name(in.name, which));
-    std::set<std::string> names;                // one name given twice is one file
-    std::map<std::string, std::string> by_key;  // key -> the first name written there
-    std::string twice;
-    for (const auto& w : written) {
-        if (!names.insert(std::filesystem::path(w).lexically_normal().string()).second) continue;
-        const std::string key = file_key(w);
-        if (key.empty()) continue;
-        const auto [first, fresh] = by_key.emplace(key, w);
-        if (!fresh && twice.empty())
-            twice = "ZYR_NH: the run would write both " + first->second + " and " + w +
-                    ", which are one file; the run does not start";
-    }
-    for (const auto& in : run.inputs) {
-        if (!in.unusable.empty()) continue;
-        const auto hit = by_key.find(file_key(in.name));
-        if (hit == by_key.end() || (!run.wildcard && hit->second != kRunLogName)) continue;
-        if (hit->second == kRunLogName)
-            return "ZYR_NH: the input file " + in.name +
-                   " is the run log ZYR_INVERSION.LOG, which the run replaces; the run does not start";
-        return "ZYR_NH: the input file " + in.name + " is also a file the run writes (" + hit->second +
-               "); the run does not start";
-    }
-    if (!twice.empty()) return twice;
-    if (run.wildcard) {
-        const auto hit = by_key.find(file_key(kFileListName));
-        if (hit != by_key.end())
-            return std::string("ZYR_NH: the file list ") + kFileListName + " is also a file the run writes (" +
-                   hit->second + "); the run does not start";
-    }
-    return "";
 }
 
 // Decides the run's inputs: from the argument as the name field holds it, whether it names
@@ -610,9 +537,14 @@ void ZYR_NH(int32_t& EXIT_CODE) {
         error_line(std::string("ZYR_NH: cannot open ") + kFileListName + " in the current folder: " + why);
         process_exit(kPlatformFailureStatus);
     }
-    const std::string clash = clash_before_the_start(g_run);
-    if (!clash.empty()) {
-        error_line(clash);
+    std::vector<std::string> names;
+    names.reserve(g_run.inputs.size());
+    for (const InputName& in : g_run.inputs) names.push_back(in.unusable.empty() ? in.name : std::string());
+    // The 8th argument as the geospace step takes it.
+    const std::string geospace = argument_count() >= 8 ? std::string(trim_blanks(argument_text(8))) : std::string();
+    g_run.check = clash_before_the_start(names, g_run.wildcard, geospace);
+    if (!g_run.check.stop.empty()) {
+        error_line(g_run.check.stop);
         process_exit(kPlatformFailureStatus);
     }
     if (!run_log().open(kRunLogName, TextFile::Mode::Replace)) {

@@ -41,11 +41,11 @@ TEST(TextFileLayer, OnlyRegularFilesAreReadAndTheInputIsNeverReplaced) {
     TextFile in;
     ASSERT_TRUE(in.open(input, TextFile::Mode::MustExist));
     protect_input(in.stream());
-    EXPECT_TRUE(is_protected_input(link));
     EXPECT_FALSE(f.open(link, TextFile::Mode::Replace));
     EXPECT_EQ(test::read_file(input), "session\n");
     forget_protected_input();
-    EXPECT_FALSE(is_protected_input(link));
+    EXPECT_TRUE(f.open(link, TextFile::Mode::Replace));  // no longer guarded
+    f.close();
     std::filesystem::remove_all(dir);
 }
 

@@ -131,25 +131,35 @@ TEST(HostileFiles, SpecialFilesAreNeverOpenedAndNothingBlocks) {
 TEST(HostileFiles, TheInputIsNeverWritten) {
     // Each case: the input's name, and a file the run writes made the same file (a symbolic
     // link or a hard link to the input; the input named like a session file needs neither).
-    struct Case { std::string input, written; bool hard; };
+    // A link at a name the run removes before writing it (.PRO, .POS, .FDL) is removed, never
+    // followed: the input is safe and the run goes on, writing a file of its own there.
+    struct Case { std::string input, written; bool hard; bool refused; };
     const Case cases[] = {
-        {"T.RSI", "T.RSI.OUT", false},       {"T.RSI", "T.RSI.PRO", false},
-        {"T.RSI", "T.RSI.POS", true},        {"T.RSI", "T.RSI.FDL", false},
-        {"T.RSI", "MFD_MESSAGE.LOG", true},  {"ZYR_NH_CFG.TXT", "ZYR_NH_CFG.TXT", false},
-        {"T.RSI", "fHRI_RAY.DAT", false},    {"FIELD_LINE_1.DAT", "FIELD_LINE_1.DAT", false},
+        {"T.RSI", "T.RSI.OUT", false, true},       {"T.RSI", "T.RSI.PRO", false, false},
+        {"T.RSI", "T.RSI.POS", true, false},       {"T.RSI", "T.RSI.FDL", false, false},
+        {"T.RSI", "MFD_MESSAGE.LOG", true, true},  {"ZYR_NH_CFG.TXT", "ZYR_NH_CFG.TXT", false, true},
+        {"T.RSI", "fHRI_RAY.DAT", false, true},    {"FIELD_LINE_1.DAT", "FIELD_LINE_1.DAT", false, true},
     };
     const std::string sounding = test::example_sounding();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.written);
         const std::string dir = test::make_temp_dir("e2e_self");
         test::write_file(dir + "/" + c.input, sounding);
-        if (c.written != c.input) {
-            const std::string from = dir + "/" + c.input, to = dir + "/" + c.written;
+        const std::string from = dir + "/" + c.input, to = dir + "/" + c.written;
+        if (c.written != c.input)
             ASSERT_EQ(c.hard ? ::link(from.c_str(), to.c_str()) : ::symlink(c.input.c_str(), to.c_str()), 0);
-        }
         const auto r = test::run_program(dir, example_args(c.input));
-        EXPECT_EQ(r.status, 1);
         EXPECT_EQ(test::read_file(dir + "/" + c.input), sounding);
+        if (!c.refused) {
+            EXPECT_EQ(r.status, 0) << r.err;
+            struct stat in, out;
+            ASSERT_EQ(::stat(from.c_str(), &in), 0);
+            ASSERT_EQ(::lstat(to.c_str(), &out), 0);
+            EXPECT_TRUE(S_ISREG(out.st_mode));
+            EXPECT_NE(in.st_ino, out.st_ino);
+            continue;
+        }
+        EXPECT_EQ(r.status, 1);
         const std::string reason = "it is also a file the run writes (" + c.written + ")";
         EXPECT_EQ(r.err, "ZYR_NH: cannot open the input file " + c.input + ": " + reason + "\n1\n");
         EXPECT_EQ(test::read_lines(dir + "/ZYR_INVERSION.LOG").back(),

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <set>
+#include <sys/stat.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -50,57 +52,174 @@ TEST(RunFiles, TheSummaryIsWrittenInTheRunsOwnFolder) {
     EXPECT_EQ(cfg[0], "Default magnetic field model: T96 ");
 }
 
+// A run's folder set up for one case: the soundings (by path under the folder), folders,
+// links (symbolic with the target as written, or hard with the target relative to the
+// link's folder; a target made first when asked), FILELIST.TMP, and a copy of the example's
+// geospace data under geo/ when asked.
+struct Link {
+    std::string at, to;
+    bool hard;
+    bool make_target;
+};
+Link sym(const std::string& at, const std::string& to, bool make_target = false) { return {at, to, false, make_target}; }
+Link hard(const std::string& at, const std::string& to, bool make_target = false) { return {at, to, true, make_target}; }
+struct RunFolder {
+    std::vector<std::string> soundings = {};
+    std::vector<std::string> folders = {};
+    std::vector<Link> links = {};
+    std::string list = "";  // FILELIST.TMP; "" lists the soundings' file names
+    bool geo = false;
+    std::vector<Link> spellings = {};  // links made in every folder of the case
+};
+
+void make_folder(const std::string& dir, const RunFolder& s, bool with_links) {
+    if (s.geo) fs::copy(std::string(ZYR_SOURCE_DIR) + "/examples/geospace", dir + "/geo", fs::copy_options::recursive);
+    for (const auto& f : s.folders) fs::create_directories(dir + "/" + f);
+    std::string list;
+    for (const auto& name : s.soundings) {
+        test::write_file(dir + "/" + name, test::example_sounding());
+        list += fs::path(name).filename().string() + "\n";
+    }
+    test::write_file(dir + "/FILELIST.TMP", s.list.empty() ? list : s.list);
+    std::vector<Link> links = s.spellings;
+    if (with_links) links.insert(links.end(), s.links.begin(), s.links.end());
+    for (const auto& l : links) {
+        const std::string at = dir + "/" + l.at;
+        const std::string target = (fs::path(at).parent_path() / l.to).string();
+        if (l.make_target && !test::exists(target)) test::write_file(target, "the earlier file\n");
+        ASSERT_EQ(l.hard ? ::link(target.c_str(), at.c_str()) : ::symlink(l.to.c_str(), at.c_str()), 0) << l.at;
+    }
+}
+
 TEST(RunFiles, TwoNamesOfOneWrittenFileStopTheRunBeforeItStarts) {
-    // Each case: the run's input argument, the files beside the inputs (in the run folder, or
-    // under sub/ for the list there), a link made from one file the run writes to another or
-    // to the list (hard, or symbolic with the target as written), and the line that names
-    // both. A symbolic link that dangles creates its target: it counts as that file.
+    // Each case: what would be lost, the run's input argument and folder, and the line that
+    // names it. A name the run writes through is the file it reaches: a symbolic link that
+    // dangles creates its target, so it counts as that file.
     struct Case {
         const char* what;
         std::string input;
-        std::vector<std::string> soundings;
-        std::string link, target;
-        bool hard;
-        bool target_exists;
+        RunFolder setup;
         std::string line;
     };
     const std::string both = "ZYR_NH: the run would write both ";
     const std::string stop = ", which are one file; the run does not start\n";
     const Case cases[] = {
-        {".OUT to .PRO", "S.RSI", {"S.RSI"}, "S.RSI.OUT", "S.RSI.PRO", false, true,
+        {".OUT to .PRO", "S.RSI", {.soundings = {"S.RSI"}, .links = {sym("S.RSI.OUT", "S.RSI.PRO", true)}},
          both + "S.RSI.OUT and S.RSI.PRO" + stop},
-        {".OUT to a .PRO not there yet", "S.RSI", {"S.RSI"}, "S.RSI.OUT", "S.RSI.PRO", false, false,
+        {".OUT to a .PRO not there yet", "S.RSI", {.soundings = {"S.RSI"}, .links = {sym("S.RSI.OUT", "S.RSI.PRO")}},
          both + "S.RSI.OUT and S.RSI.PRO" + stop},
-        {".OUT to the run log", "S.RSI", {"S.RSI"}, "S.RSI.OUT", "ZYR_INVERSION.LOG", false, true,
+        {".OUT to the run log", "S.RSI",
+         {.soundings = {"S.RSI"}, .links = {sym("S.RSI.OUT", "ZYR_INVERSION.LOG", true)}},
          both + "ZYR_INVERSION.LOG and S.RSI.OUT" + stop},
-        {".OUT to a run log not there yet", "S.RSI", {"S.RSI"}, "S.RSI.OUT", "./ZYR_INVERSION.LOG", false, false,
+        {".OUT to a run log not there yet", "S.RSI",
+         {.soundings = {"S.RSI"}, .links = {sym("S.RSI.OUT", "./ZYR_INVERSION.LOG")}},
          both + "ZYR_INVERSION.LOG and S.RSI.OUT" + stop},
-        {".FDL hard-linked to a listing", "S.RSI", {"S.RSI"}, "S.RSI.FDL", "FIELD_LINE_1.DAT", true, true,
-         both + "FIELD_LINE_1.DAT and S.RSI.FDL" + stop},
-        {"a .PRO and another input's .POS", "*", {"A.RSI", "B.RSI"}, "B.RSI.POS", "A.RSI.PRO", true, true,
-         both + "A.RSI.PRO and B.RSI.POS" + stop},
-        {"an .OUT to the list", "sub/*", {"sub/A.RSI", "sub/B.RSI", "sub/C.RSI"}, "sub/A.RSI.OUT", "../FILELIST.TMP",
-         false, true, "ZYR_NH: the file list FILELIST.TMP is also a file the run writes (sub/A.RSI.OUT); the run does not start\n"},
+        {"an .OUT to the list", "sub/*",
+         {.soundings = {"sub/A.RSI", "sub/B.RSI", "sub/C.RSI"}, .folders = {"sub"},
+          .links = {sym("sub/A.RSI.OUT", "../FILELIST.TMP")}},
+         "ZYR_NH: the file list FILELIST.TMP is also a file the run writes (sub/A.RSI.OUT); the run does not start\n"},
+        // lnk/.. is the folder above lnk's target, not this one: other/S.RSI is a file of its
+        // own, whose .OUT is the third input.
+        {"an .OUT through a link and the folder above it", "*",
+         {.soundings = {"S.RSI", "T.RSI", "other/S.RSI"}, .folders = {"other/real"},
+          .links = {sym("lnk", "other/real"), hard("other/S.RSI.OUT", "../T.RSI")},
+          .list = "S.RSI\nlnk/../S.RSI\nT.RSI\n"},
+         "ZYR_NH: the input file T.RSI is also a file the run writes (lnk/../S.RSI.OUT); the run does not start\n"},
+        {"a listing into the geospace data", "S.RSI",
+         {.soundings = {"S.RSI"}, .links = {sym("FIELD_LINE_1.DAT", "geo/2005-03/Dst2005-03.txt")}, .geo = true},
+         "ZYR_NH: the run would write FIELD_LINE_1.DAT, a link to the geospace data file "
+         "geo/2005-03/Dst2005-03.txt; the run does not start\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string dir = test::make_temp_dir("e2e_one_file");
-        fs::create_directory(dir + "/sub");
-        std::string list;
-        for (const auto& s : c.soundings) {
-            test::write_file(dir + "/" + s, test::example_sounding());
-            list += fs::path(s).filename().string() + "\n";
-        }
-        test::write_file(dir + "/FILELIST.TMP", list);
-        const std::string link = dir + "/" + c.link;
-        const std::string target = (fs::path(link).parent_path() / c.target).string();
-        if (c.target_exists && !test::exists(target)) test::write_file(target, "the earlier file\n");
-        ASSERT_EQ(c.hard ? ::link(target.c_str(), link.c_str()) : ::symlink(c.target.c_str(), link.c_str()), 0);
+        make_folder(dir, c.setup, true);
         const Tree before = tree_of(dir);
-        const auto r = test::run_program(dir, example_args(c.input));
+        auto args = example_args(c.input);
+        if (c.setup.geo) args.back() = "geo";
+        const auto r = test::run_program(dir, args);
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err, c.line);
         EXPECT_EQ(tree_of(dir), before);  // nothing written, nothing removed
+    }
+}
+
+// The regular files under a folder by name, with the folder's path in them masked, and
+// whether any two are one file.
+std::pair<Tree, bool> files_and_sharing(const std::string& dir) {
+    Tree files;
+    std::set<std::pair<dev_t, ino_t>> ids;
+    bool shared = false;
+    for (const auto& e : fs::recursive_directory_iterator(dir)) {
+        const std::string rel = fs::relative(e.path(), dir).string();
+        struct stat st;
+        if (rel == ".stdout" || rel == ".stderr" || ::lstat(e.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        shared = !ids.insert({st.st_dev, st.st_ino}).second || shared;
+        std::string text = test::read_file(e.path().string());
+        for (size_t p = text.find(dir); p != std::string::npos; p = text.find(dir, p)) text.replace(p, dir.size(), "<DIR>");
+        files[rel] = text;
+    }
+    return {files, shared};
+}
+
+TEST(RunFiles, RunsThatLoseNothingGoOn) {
+    // Each case runs as in a folder without its links: every file the run writes is the same
+    // and a file of its own. A link at a name removed before it is written (.PRO, .POS,
+    // .FDL) is removed, never followed; one file listed by several spellings is one input,
+    // run each time it is listed; an input that cannot be opened writes nothing.
+    struct Case {
+        const char* what;
+        std::string input;
+        std::string folder;  // the run's folder under the case's folder
+        RunFolder setup;
+        int status;
+        std::string err;
+    };
+    const Case cases[] = {
+        {".FDL hard-linked to a listing", "S.RSI", "",
+         {.soundings = {"S.RSI"}, .links = {hard("S.RSI.FDL", "FIELD_LINE_1.DAT", true)}}, 0, ""},
+        {".PRO a link to the .OUT", "S.RSI", "",
+         {.soundings = {"S.RSI"}, .links = {sym("S.RSI.PRO", "S.RSI.OUT", true)}}, 0, ""},
+        {"a .POS hard-linked to another input's .PRO", "*", "",
+         {.soundings = {"A.RSI", "B.RSI"}, .links = {hard("B.RSI.POS", "A.RSI.PRO", true)}}, 0, ""},
+        {"an .OUT hard-linked to another input's .PRO", "d/*", "",
+         {.soundings = {"d/A.RSI", "d/B.RSI"}, .folders = {"d"}, .links = {hard("d/A.RSI.OUT", "B.RSI.PRO", true)}}, 0,
+         ""},
+        {"one input by three spellings", "*", "",
+         {.soundings = {"A.RSI"}, .list = "A.RSI\n<DIR>/A.RSI\nhere/A.RSI\n", .spellings = {sym("here", ".")}}, 0, ""},
+        {"a missing input whose .OUT is a link", "*", "",
+         {.soundings = {"A.RSI", "B.RSI"}, .links = {sym("M.RSI.OUT", "A.RSI.OUT")}, .list = "A.RSI\nM.RSI\nB.RSI\n"}, 1,
+         "ZYR_NH: cannot open the input file M.RSI: No such file or directory\n1\n"},
+        {"a run inside the geospace folder", "S.RSI", "geo/run",
+         {.soundings = {"geo/run/S.RSI"}, .folders = {"geo/run"},
+          .links = {sym("geo/run/S.RSI.PRO", "../2005-03/Dst2005-03.txt")}, .geo = true},
+         0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::pair<Tree, bool>> runs;
+        for (const bool with_links : {false, true}) {
+            const std::string dir = test::make_temp_dir("e2e_no_loss");
+            RunFolder setup = c.setup;
+            const size_t at = setup.list.find("<DIR>");
+            if (at != std::string::npos) setup.list.replace(at, 5, dir);
+            make_folder(dir, setup, with_links);
+            auto args = example_args(c.input);
+            if (setup.geo) args.back() = "..";
+            const auto r = test::run_program(dir + "/" + c.folder, args);
+            EXPECT_EQ(r.status, c.status);
+            EXPECT_EQ(r.err, c.err);
+            runs.push_back(files_and_sharing(dir));
+        }
+        const auto& [plain, plain_shared] = runs[0];
+        const auto& [linked, linked_shared] = runs[1];
+        EXPECT_FALSE(linked_shared);
+        for (const auto& [name, text] : plain) {
+            SCOPED_TRACE(name);
+            ASSERT_EQ(linked.count(name), 1u);
+            EXPECT_EQ(linked.at(name), text);
+        }
     }
 }
 
