@@ -191,6 +191,11 @@ TEST(RunFiles, RunsThatLoseNothingGoOn) {
         {"a missing input whose .OUT is a link", "*", "",
          {.soundings = {"A.RSI", "B.RSI"}, .links = {sym("M.RSI.OUT", "A.RSI.OUT")}, .list = "A.RSI\nM.RSI\nB.RSI\n"}, 1,
          "ZYR_NH: cannot open the input file M.RSI: No such file or directory\n1\n"},
+        // Only inputs found at the start had their files checked: one the run itself makes
+        // before its turn is refused then.
+        {"an input made by the run before its turn", "*", "", {.soundings = {"A.RSI"}, .list = "A.RSI\nA.RSI.OUT\n"}, 1,
+         "ZYR_NH: cannot open the input file A.RSI.OUT: it could not be opened when the run started, so its files "
+         "were not checked\n1\n"},
         {"a run inside the geospace folder", "S.RSI", "geo/run",
          {.soundings = {"geo/run/S.RSI"}, .folders = {"geo/run"},
           .links = {sym("geo/run/S.RSI.PRO", "../2005-03/Dst2005-03.txt")}, .geo = true},
