@@ -558,9 +558,11 @@ bool sample_fall(Fall& fall) {
     return true;
 }
 
+// The fall's size goes last, with an exponent: one below a millionth of an Earth radius shows
+// the same distance twice in the F10.6 fields.
 void log_fall(const Fall& fall) {
-    run_log().writef("(A,F10.6,A,F10.3,A,F10.6,A,F10.3)", " LARGEST FALL: FROM R=", fall.high, " AT FN=", fall.high_fn,
-                     " TO R=", fall.low, " AT FN=", fall.low_fn);
+    run_log().writef("(A,F10.6,A,F10.3,A,F10.6,A,F10.3,A,ES10.3)", " LARGEST FALL: FROM R=", fall.high, " AT FN=",
+                     fall.high_fn, " TO R=", fall.low, " AT FN=", fall.low_fn, " FALL=", fall.size());
 }
 
 // A fit that still turns at two coefficients is no profile: its distance rises and falls again
