@@ -48,6 +48,9 @@ int32_t month_length(int32_t year, int32_t month) {
 // Kept until the next discovery, for the run's message on standard error.
 std::string g_failure;
 std::string g_patterns[2];  // IMF, solar wind
+// The name the last previous_day_file left when it found no file, and the patterns it searched.
+std::string g_previous_missing;
+std::string g_previous_patterns;
 
 }  // namespace
 
@@ -62,6 +65,8 @@ void GET_DEFAULT_FNAMES(int32_t& exit_code) {
     g_failure.clear();
     g_patterns[0].clear();
     g_patterns[1].clear();
+    g_previous_missing.clear();
+    g_previous_patterns.clear();
     const std::string root = trim(rf.GEOSPACE_DIR.view());
     const std::string dir = root + "/" + year_month(ut.YEAR, ut.MONTH, "-") + "/";
     // A folder name holding a NUL (an unset folder argument) names no folder.
@@ -142,12 +147,17 @@ void GET_FILENAME(PathText& name, int32_t& year, int32_t& doy) {
     for (size_t i = 0; i < 8; ++i) name.c[k + 10 + i] = date[i];
 }
 
+std::string previous_day_patterns(const std::string& file) {
+    return !file.empty() && file == g_previous_missing ? g_previous_patterns : std::string();
+}
+
 // Reads a daily file name; sets it to the previous day's file (see the header).
 void previous_day_file(PathText& name, int32_t& year, int32_t& doy) {
+    g_previous_missing.clear();
+    g_previous_patterns.clear();
     GET_FILENAME(name, year, doy);
     const std::string built = name.fs_name();
     if (built.empty() || file_exists(built)) return;
-    // The file of the previous day lies in that day's month folder: <root>/YYYY-MM/.
     const size_t slash = built.find_last_of('/');
     if (slash == std::string::npos) return;
     const std::string file = built.substr(slash + 1);
@@ -155,10 +165,22 @@ void previous_day_file(PathText& name, int32_t& year, int32_t& doy) {
     const size_t up = month_dir.find_last_of('/');
     const std::string root = up == std::string::npos ? "" : month_dir.substr(0, up + 1);
     const std::string date = file.substr(10, 8);
-    const std::string folder = root + date.substr(0, 4) + "-" + date.substr(4, 2) + "/";
-    std::string found;
-    if (last_match(folder + file.substr(0, 10) + date + "_v*.cdf", found) && !found.empty())
-        name = folder + found;
+    const std::string tail = file.substr(0, 10) + date + "_v*.cdf";
+    // Any version in the observation's month folder, then in the previous day's own month
+    // folder, where the file belongs (the two are one but on the first day of a month).
+    const std::string folders[2] = {month_dir + "/", root + date.substr(0, 4) + "-" + date.substr(4, 2) + "/"};
+    for (int i = 0; i < 2; ++i) {
+        const std::string& folder = folders[i];
+        if (i == 1 && folder == folders[0]) break;
+        std::string found;
+        if (last_match(folder + tail, found) && !found.empty()) {
+            name = folder + found;
+            return;
+        }
+        if (!g_previous_patterns.empty()) g_previous_patterns += " and ";
+        g_previous_patterns += folder + tail;
+    }
+    g_previous_missing = built;
 }
 
 }  // namespace zyr

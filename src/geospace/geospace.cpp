@@ -91,10 +91,13 @@ void record_status(int32_t status, FText<120>& message, int32_t& exit_code) {
     exit_code = code;
     g_failure = std::string(message.trimmed());
     // The data file that could not be opened is named: when none was found, the pattern
-    // looked for; a name that is no data file, as the one looked for.
+    // looked for (for the previous day, each one); a name that is no data file, as the one
+    // looked for.
     if (status == -36 || status == -39) {
         const std::string& file = unopened_ace_file();
+        const std::string previous = previous_day_patterns(file);
         if (file.empty()) g_failure += " (looked for " + ace_pattern(status == -36) + ")";
+        else if (!previous.empty()) g_failure += " (looked for " + previous + ")";
         else if (!file_exists(file)) g_failure += " (looked for " + file + ")";
         else g_failure += " (" + file + ")";
     }

@@ -558,9 +558,11 @@ bool sample_fall(Fall& fall) {
     return true;
 }
 
+// The fall's size goes last, with an exponent: one below a millionth of an Earth radius shows
+// the same distance twice in the F10.6 fields.
 void log_fall(const Fall& fall) {
-    run_log().writef("(A,F10.6,A,F10.3,A,F10.6,A,F10.3)", " LARGEST FALL: FROM R=", fall.high, " AT FN=", fall.high_fn,
-                     " TO R=", fall.low, " AT FN=", fall.low_fn);
+    run_log().writef("(A,F10.6,A,F10.3,A,F10.6,A,F10.3,A,ES10.3)", " LARGEST FALL: FROM R=", fall.high, " AT FN=",
+                     fall.high_fn, " TO R=", fall.low, " AT FN=", fall.low_fn, " FALL=", fall.size());
 }
 
 // A fit that still turns at two coefficients is no profile: its distance rises and falls again
@@ -594,6 +596,23 @@ bool profile_runs_one_way() {
     }
     RUN_CONTROL_BLOCK.INVERSION_ERR = kErrNoMonotonicFit;
     return false;
+}
+
+// Sets aside the points 1..n of the working trace whose range is not above 0 and closes up the
+// others; n becomes their number. Such a point measured no echo: densified with the others, it
+// would lend its parabolas' midpoints ranges far below the trace's. Trace 1's first point stands
+// for the start at the satellite (keep_first) and stays, whatever its range.
+void set_aside_points_without_range(int32_t& n, bool keep_first) {
+    auto& sf = START_FREQ_BLOCK;
+    int32_t kept = 0;
+    for (int i = 1; i <= n; ++i) {
+        if (sf.RANGE_W(i) <= 0.0f && !(keep_first && i == 1)) continue;
+        ++kept;
+        sf.FREQ_W(kept) = sf.FREQ_W(i);
+        sf.RANGE_W(kept) = sf.RANGE_W(i);
+    }
+    for (int i = kept + 1; i <= n; ++i) sf.FREQ_W(i) = sf.RANGE_W(i) = 0.0f;
+    n = kept;
 }
 
 void end_hooks() {
@@ -639,6 +658,7 @@ void INVERT() {
         }
         NPT += 1;
     }
+    set_aside_points_without_range(NPT, !later_trace);
     // The doubling leaves out points it cannot interpolate, so the trace may shrink: bounded.
     for (int doubling = 0; NPT >= 3 && NPT < 30 && doubling < kMaxDoublings; ++doubling) DATA_INTERPOLATION(NPT);
 

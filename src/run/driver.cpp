@@ -476,8 +476,10 @@ static void run_from_command_line(int32_t& EXIT_CODE) {
         if (WILDCARD_MODE && NUM_PLASMAGRAM > 1) ACTION_PROMPT_DOUBLE_CLICK();
     }
     log.close();
-    // The list was read whole before the start; it is done with.
-    if (WILDCARD_MODE) std::remove(kFileListName);
+    // The list was read whole before the start; it is done with. One that stays (another
+    // user's, in a folder with the sticky bit) would run again in the next run here.
+    if (WILDCARD_MODE && std::remove(kFileListName) != 0 && errno != ENOENT)
+        record_file_failure(std::string("cannot remove the file list ") + kFileListName + ": " + std::strerror(errno));
     ACTION_PROMPT_DOUBLE_CLICK();
 }
 

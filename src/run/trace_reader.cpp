@@ -155,6 +155,23 @@ void echo(TextFile& output, std::string_view line) {
     output.write(trim_right(line));
 }
 
+// A line that closed a trace without being a comment: often a point line mistyped, after which
+// the rest of the trace is read as the next trace or as notes. Its place in the file is logged.
+struct Closing {
+    int32_t line = 0;  // its number in the file; 0 when no such line closed the trace
+    std::string text;  // as read, without trailing blanks
+};
+
+void log_closings(const Closing (&closings)[kTracesRead + 1]) {
+    for (int k = 1; k <= kTracesRead; ++k) {
+        if (closings[k].line == 0) continue;
+        std::string number = std::to_string(closings[k].line);
+        if (number.size() < 4) number.insert(0, 4 - number.size(), ' ');
+        run_log().write("TRACE #" + std::to_string(k) + " CLOSED AT LINE" + number +
+                        " BY A LINE THAT IS NOT A POINT: " + printable(closings[k].text));
+    }
+}
+
 }  // namespace
 
 void READ_TRACEDATA(TextFile& trace_file, TextFile& output) {
@@ -176,9 +193,11 @@ void READ_TRACEDATA(TextFile& trace_file, TextFile& output) {
     for (int i = 1; i <= PROFILE_MODEL_BLOCK.FQ.size(); ++i) PROFILE_MODEL_BLOCK.FQ(i) = 0.0f;
 
     std::string line;
+    int32_t line_number = 0;  // of the line last read, in the file
     // Reads the next line of the header or trace part and echoes it; false at the end of the file.
     auto next_echoed = [&]() {
         if (!trace_file.read_line(line)) return false;
+        ++line_number;
         echo(output, line);
         return true;
     };
@@ -206,9 +225,11 @@ void READ_TRACEDATA(TextFile& trace_file, TextFile& output) {
     bool opened = false;
     bool closed = false;
     int32_t beyond[kTracesRead + 1] = {};  // point lines after the 512th, per trace
+    Closing closings[kTracesRead + 1];
     while (true) {
         if (!next_echoed()) {
             rc.TRACE_READ_STATUS = early_end_status();
+            log_closings(closings);
             return;
         }
         // A trace still open here was not closed by a line of its own: its points are not kept.
@@ -233,6 +254,7 @@ void READ_TRACEDATA(TextFile& trace_file, TextFile& output) {
             continue;
         }
         if (!opened) continue;
+        if (!is_comment(line)) closings[tb.ITRACE] = Closing{line_number, std::string(trim_right(line))};
         tb.NPTS(tb.ITRACE) = count;
         closed = true;
         if (tb.ITRACE >= kTracesRead) break;
@@ -247,6 +269,7 @@ void READ_TRACEDATA(TextFile& trace_file, TextFile& output) {
     while (true) {
         if (!trace_file.read_line(line)) {
             rc.TRACE_READ_STATUS = 1;
+            log_closings(closings);
             return;
         }
         if (is_blank(line)) continue;
@@ -272,7 +295,11 @@ void READ_TRACEDATA(TextFile& trace_file, TextFile& output) {
     // after those of the traces kept.
     const int32_t dropped = opened && !closed ? count + beyond[tb.ITRACE] : -1;
     if (!closed) tb.ITRACE = tb.ITRACE - 1;
-    if (tb.ITRACE == 2 && order_two_traces()) std::swap(beyond[1], beyond[2]);
+    if (tb.ITRACE == 2 && order_two_traces()) {
+        std::swap(beyond[1], beyond[2]);
+        std::swap(closings[1], closings[2]);
+    }
+    log_closings(closings);
     for (int k = 1; k <= tb.ITRACE; ++k)
         if (beyond[k] > 0)
             run_log().write("TRACE #" + std::to_string(k) + ": " + std::to_string(beyond[k]) + " POINTS AFTER THE " +

@@ -140,7 +140,7 @@ TEST(GeospaceRun, MissingDataEndsTheRunWithItsStatus) {
         std::string remove;  // file or folder under the data folder
         int status;
         std::string error;  // the second "ERROR: " line, if any
-        std::string looked_for;  // the ACE file or pattern standard error names, under the data folder
+        std::string looked_for;  // the ACE patterns standard error names, each under the data folder
         int found_status = kExampleStatus;  // the run's status when the data are found
     };
     const std::string obs = "2005 03 15  074  12 34 56 789";
@@ -154,10 +154,11 @@ TEST(GeospaceRun, MissingDataEndsTheRunWithItsStatus) {
         // At this hour the second trace's fit ends early on a profile that turns back.
         {"00:30 on the first, previous day in February", "2005 03 01  060  00 30 00 000", 2005, 3, 1, true, "", 0,
          "", "", 41},
-        // The previous day's name is built in the day's month folder, where it is looked for first.
+        // The previous day's file is looked for in the day's month folder first, then in its own.
         {"00:30 on the first without the previous day", "2005 03 01  060  00 30 00 000", 2005, 3, 1, true,
          "2005-02/ac_h0_swe_20050228_v01.cdf", 2,
-         "ERROR: FAIL TO OPEN CDF FILE FOR SWE DATA. NO SUCH FILE OR FILE CORRUPTED", "2005-03/ac_h0_swe_20050228_v01.cdf"},
+         "ERROR: FAIL TO OPEN CDF FILE FOR SWE DATA. NO SUCH FILE OR FILE CORRUPTED",
+         "2005-03/ac_h0_swe_20050228_v*.cdf and 2005-02/ac_h0_swe_20050228_v*.cdf"},
     };
     for (const auto& c : cases) {
         const std::string dir = sounding_dir("e2e_missing", c.date_line);
@@ -172,7 +173,13 @@ TEST(GeospaceRun, MissingDataEndsTheRunWithItsStatus) {
         std::string why;
         if (c.status == 18) why = "no data files: looked for the month folder " + root + "/2005-03/";
         else if (c.status == 8) why = "NO DST DATA FILE. (looked for " + root + "/" + c.remove + ")";
-        else if (c.status != 0) why = c.error.substr(std::string("ERROR: ").size()) + " (looked for " + root + "/" + c.looked_for + ")";
+        else if (c.status != 0) {
+            std::string looked_for = root + "/" + c.looked_for;
+            const std::string both = " and ";
+            const size_t and_at = looked_for.find(both);
+            if (and_at != std::string::npos) looked_for.insert(and_at + both.size(), root + "/");
+            why = c.error.substr(std::string("ERROR: ").size()) + " (looked for " + looked_for + ")";
+        }
         std::string err;
         if (c.status != 0) err = "ZYR_NH: geospace data for the input file EXAMPLE.RSI: " + why + "\n";
         else if (status != 0) err = "ZYR_NH: the inversion of trace #2 of the input file EXAMPLE.RSI failed (INVERSION_ERR=14)\n";

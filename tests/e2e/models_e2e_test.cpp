@@ -407,10 +407,15 @@ TEST(ModelRuns, EveryFailedTraceSaysWhyAndNoPointIsLeftOutInSilence) {
         }
     }
     // The fall of the first case stays under the margin that used to let such profiles through.
+    // It is too small for the distances' six decimals, which show none: its size, last, does.
     const ExampleRun r = run_example("T96", cases[0].sounding);
     const std::string fall = line_starting(r.log, " LARGEST FALL: FROM R=");
-    ASSERT_EQ(fall.size(), 82u) << fall;
+    ASSERT_EQ(fall.size(), 98u) << fall;
     EXPECT_LT(std::stod(fall.substr(22, 10)) - std::stod(fall.substr(55, 10)), 0.0005) << fall;
+    EXPECT_EQ(fall.substr(82, 6), " FALL=") << fall;
+    const double size = std::stod(fall.substr(88));
+    EXPECT_GT(size, 0.0) << fall;
+    EXPECT_LT(size, 1e-6) << fall;
 }
 
 TEST(ModelRuns, APointAt0kHzCutsALongTraceWhateverRanBefore) {

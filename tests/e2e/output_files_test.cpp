@@ -263,5 +263,33 @@ TEST(FileList, ALineHoldingANulNamesNoFileAndTheListGoesOn) {
     EXPECT_FALSE(test::exists(dir + "/FILELIST.TMP"));
 }
 
+TEST(FileList, OneThatCannotBeRemovedIsNamedAndTheStatusIs1) {
+    // A list left at the end would run again in the next run in that folder. Another user's
+    // list in a folder with the sticky bit cannot be removed: that takes a run as another user.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs a list owned by another user than the run's: the tests run the program as "
+                        "nobody only when they run as root";
+    const std::string top = test::make_temp_dir("e2e_list_stays");
+    ASSERT_EQ(::chmod(top.c_str(), 0755), 0);
+    const std::string bin = binary_for_any_user(top);
+    const std::string geospace = top + "/geospace";
+    fs::copy(std::string(ZYR_SOURCE_DIR) + "/examples/geospace", geospace, fs::copy_options::recursive);
+    const std::string run = top + "/run";
+    ASSERT_EQ(::mkdir(run.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(run.c_str(), 01777), 0);
+    test::write_file(run + "/S.RSI", test::example_sounding());
+    test::write_file(run + "/FILELIST.TMP", "S.RSI\n");
+    ASSERT_EQ(::chmod((run + "/S.RSI").c_str(), 0644), 0);
+    ASSERT_EQ(::chmod((run + "/FILELIST.TMP").c_str(), 0644), 0);
+    std::vector<std::string> args = example_args("*");
+    args.back() = geospace;
+    const int status = run_as_user(bin, run, args, top + "/err");
+    if (status == 126) GTEST_SKIP() << "no ordinary user to run as";
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(test::read_file(top + "/err"), "ZYR_NH: cannot remove the file list FILELIST.TMP: Operation not permitted\n");
+    EXPECT_TRUE(test::exists(run + "/FILELIST.TMP"));
+    EXPECT_EQ(test::read_lines(run + "/ZYR_INVERSION.LOG").back(), "INVERSION COMPLTED FOR ALL TRACES");
+}
+
 }  // namespace
 }  // namespace zyr
