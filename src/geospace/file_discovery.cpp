@@ -165,21 +165,18 @@ void previous_day_file(PathText& name, int32_t& year, int32_t& doy) {
     const size_t up = month_dir.find_last_of('/');
     const std::string root = up == std::string::npos ? "" : month_dir.substr(0, up + 1);
     const std::string date = file.substr(10, 8);
-    const std::string tail = file.substr(0, 10) + date + "_v*.cdf";
-    // Any version in the observation's month folder, then in the previous day's own month
-    // folder, where the file belongs (the two are one but on the first day of a month).
-    const std::string folders[2] = {month_dir + "/", root + date.substr(0, 4) + "-" + date.substr(4, 2) + "/"};
-    for (int i = 0; i < 2; ++i) {
-        const std::string& folder = folders[i];
-        if (i == 1 && folder == folders[0]) break;
-        std::string found;
-        if (last_match(folder + tail, found) && !found.empty()) {
-            name = folder + found;
-            return;
-        }
-        if (!g_previous_patterns.empty()) g_previous_patterns += " and ";
-        g_previous_patterns += folder + tail;
+    // The file of the previous day lies in that day's month folder: <root>/YYYY-MM/, where any
+    // version of it is taken. When it is not there either, each place is named as searched: the
+    // name built in the observation's month folder, unless that folder is the day's own (the
+    // pattern there covers it), and the pattern in the day's own.
+    const std::string folder = root + date.substr(0, 4) + "-" + date.substr(4, 2) + "/";
+    const std::string pattern = folder + file.substr(0, 10) + date + "_v*.cdf";
+    std::string found;
+    if (last_match(pattern, found) && !found.empty()) {
+        name = folder + found;
+        return;
     }
+    g_previous_patterns = (folder == month_dir + "/" ? "" : built + " and ") + pattern;
     g_previous_missing = built;
 }
 

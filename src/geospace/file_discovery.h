@@ -28,11 +28,11 @@ void DAYNO(int32_t year, int32_t month, int32_t day, int32_t& doy);
 void GET_FILENAME(PathText& name, int32_t& year, int32_t& doy);
 
 // The previous day's file of a daily file name, as GET_FILENAME builds it; when that file does not
-// exist, the last version (by name) of the same date in the observation's month folder, else in
-// the previous day's own month folder, if any.
+// exist, the last version (by name) of the same date in the previous day's own month folder, if any.
 void previous_day_file(PathText& name, int32_t& year, int32_t& doy);
-// The patterns the last previous_day_file searched in vain, "<pattern> and <pattern>" (one when
-// the two month folders are one), when file is the name it left; "" otherwise.
+// The places the last previous_day_file searched in vain, as searched: "<name built> and
+// <pattern>" (the pattern alone when the two month folders are one), when file is the name it
+// left; "" otherwise.
 std::string previous_day_patterns(const std::string& file);
 
 }  // namespace zyr

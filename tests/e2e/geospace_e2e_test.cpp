@@ -140,7 +140,7 @@ TEST(GeospaceRun, MissingDataEndsTheRunWithItsStatus) {
         std::string remove;  // file or folder under the data folder
         int status;
         std::string error;  // the second "ERROR: " line, if any
-        std::string looked_for;  // the ACE patterns standard error names, each under the data folder
+        std::string looked_for;  // the ACE files or patterns standard error names, each under the data folder
         int found_status = kExampleStatus;  // the run's status when the data are found
     };
     const std::string obs = "2005 03 15  074  12 34 56 789";
@@ -154,11 +154,12 @@ TEST(GeospaceRun, MissingDataEndsTheRunWithItsStatus) {
         // At this hour the second trace's fit ends early on a profile that turns back.
         {"00:30 on the first, previous day in February", "2005 03 01  060  00 30 00 000", 2005, 3, 1, true, "", 0,
          "", "", 41},
-        // The previous day's file is looked for in the day's month folder first, then in its own.
+        // The previous day's name is built in the day's month folder, where it is looked for
+        // first, then any version of it in its own month folder.
         {"00:30 on the first without the previous day", "2005 03 01  060  00 30 00 000", 2005, 3, 1, true,
          "2005-02/ac_h0_swe_20050228_v01.cdf", 2,
          "ERROR: FAIL TO OPEN CDF FILE FOR SWE DATA. NO SUCH FILE OR FILE CORRUPTED",
-         "2005-03/ac_h0_swe_20050228_v*.cdf and 2005-02/ac_h0_swe_20050228_v*.cdf"},
+         "2005-03/ac_h0_swe_20050228_v01.cdf and 2005-02/ac_h0_swe_20050228_v*.cdf"},
     };
     for (const auto& c : cases) {
         const std::string dir = sounding_dir("e2e_missing", c.date_line);

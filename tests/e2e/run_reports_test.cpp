@@ -131,13 +131,13 @@ TEST(RunReports, WhatARunSaysOfOneFault) {
          day_data(3, 1, true, "2005-02/ac_h0_mfi_20050228_v01.cdf"), 4,
          {"ERROR: Reading Kp index not implemented",
           "ERROR: FAIL TO OPEN CDF FILE FOR IMF DATA. NO SUCH FILE OR FILE CORRUPTED"},
-         no_imf + "<ROOT>/2005-03/ac_h0_mfi_20050228_v*.cdf and <ROOT>/2005-02/ac_h0_mfi_20050228_v*.cdf)\n4\n"},
+         no_imf + "<ROOT>/2005-03/ac_h0_mfi_20050228_v01.cdf and <ROOT>/2005-02/ac_h0_mfi_20050228_v*.cdf)\n4\n"},
         {"00:30 on 15 March without the IMF file of the 14th: its one month folder is named once",
          with_line("EXAMPLE.RSI", 2, "2005 03 15  074  00 30 00 000"), day_data(3, 15, false), 4,
          {"ERROR: FAIL TO OPEN CDF FILE FOR IMF DATA. NO SUCH FILE OR FILE CORRUPTED"},
          no_imf + "<ROOT>/2005-03/ac_h0_mfi_20050314_v*.cdf)\n4\n"},
-        {"the IMF file of 28 February, of another version, in the March folder is found", on_march_1,
-         day_data(3, 1, true, "2005-02/ac_h0_mfi_20050228_v01.cdf", "2005-03/ac_h0_mfi_20050228_v03.cdf"), 41,
+        {"the IMF file of 28 February, of another version, in the February folder is found", on_march_1,
+         day_data(3, 1, true, "2005-02/ac_h0_mfi_20050228_v01.cdf", "2005-02/ac_h0_mfi_20050228_v03.cdf"), 41,
          {"ERROR: Reading Kp index not implemented", "INVERSION FAILED FOR TRACE #2"}, failed_trace2},
     };
     for (const Case& c : cases) {
