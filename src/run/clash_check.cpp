@@ -82,7 +82,10 @@ Reach reach(const std::string& name, Folders& folders) {
     return r;
 }
 
-std::string inode_key(const struct stat& st) { return "i" + id_text(st); }
+std::string inode_key(const struct stat& st) {
+    std::string key = "i";
+    return key += id_text(st);
+}
 
 // One name the run writes. A name written through (the .OUT, the session files, the
 // listings) is the file it reaches: it clashes with any name that reaches that file or

@@ -146,8 +146,9 @@ TEST(HostileFiles, TheInputIsNeverWritten) {
         const std::string dir = test::make_temp_dir("e2e_self");
         test::write_file(dir + "/" + c.input, sounding);
         const std::string from = dir + "/" + c.input, to = dir + "/" + c.written;
-        if (c.written != c.input)
+        if (c.written != c.input) {
             ASSERT_EQ(c.hard ? ::link(from.c_str(), to.c_str()) : ::symlink(c.input.c_str(), to.c_str()), 0);
+        }
         const auto r = test::run_program(dir, example_args(c.input));
         EXPECT_EQ(test::read_file(dir + "/" + c.input), sounding);
         if (!c.refused) {
