@@ -51,6 +51,10 @@ void protect_input(std::FILE* input) {
 
 void forget_protected_input() { g_input_protected = false; }
 
+bool protected_input_is(dev_t dev, ino_t ino) {
+    return g_input_protected && g_input_dev == dev && g_input_ino == ino;
+}
+
 static bool same_as_input(const struct stat& st) {
     return g_input_protected && st.st_dev == g_input_dev && st.st_ino == g_input_ino;
 }

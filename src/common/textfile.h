@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 #include "common/fformat.h"
 
@@ -73,6 +74,8 @@ void close_all_text_files();
 // whatever name or link. Cleared by forget_protected_input().
 void protect_input(std::FILE* input);
 void forget_protected_input();
+// True when the protected input is the file of this device and inode.
+bool protected_input_is(dev_t dev, ino_t ino);
 
 // Longest line the program keeps from a text file.
 constexpr int kLineLength = 256;

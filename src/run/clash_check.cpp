@@ -17,7 +17,8 @@
 namespace zyr {
 namespace {
 
-std::string id_text(const struct stat& st) { return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino); }
+// A file's identity as text: its device and inode.
+std::string id_text(dev_t dev, ino_t ino) { return std::to_string(dev) + ":" + std::to_string(ino); }
 
 // A name's folder as written ("." when it has none) and its last part.
 std::pair<std::string, std::string> split_last(const std::string& name) {
@@ -38,7 +39,7 @@ public:
         const auto [it, fresh] = ids_.try_emplace(dir);
         if (fresh) {
             struct stat st;
-            if (::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) it->second = id_text(st);
+            if (::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) it->second = id_text(st.st_dev, st.st_ino);
         }
         return it->second.empty() ? std::string() : "e" + it->second + "/" + part;
     }
@@ -82,9 +83,9 @@ Reach reach(const std::string& name, Folders& folders) {
     return r;
 }
 
-std::string inode_key(const struct stat& st) {
+std::string inode_key(dev_t dev, ino_t ino) {
     std::string key = "i";
-    return key += id_text(st);
+    return key += id_text(dev, ino);
 }
 
 // One name the run writes. A name written through (the .OUT, the session files, the
@@ -118,7 +119,7 @@ Written written_through(const std::string& name, Folders& folders, const std::st
     // a device such as /dev/null or a folder keeps nothing that a second name could lose.
     if (!r.usable || (r.exists && !S_ISREG(r.st.st_mode))) return w;
     w.keys = r.entries;
-    if (r.exists) w.keys.push_back(inode_key(r.st));
+    if (r.exists) w.keys.push_back(inode_key(r.st.st_dev, r.st.st_ino));
     // A link into the geospace data folder would replace a data file of a later run.
     if (r.exists && r.entries.size() > 1 && !geo_real.empty()) {
         if (char* real = ::realpath(name.c_str(), nullptr)) {
@@ -173,7 +174,7 @@ ClashCheck clash_before_the_start(const std::vector<std::string>& inputs, bool w
     std::unordered_set<std::string> seen;
     for (size_t k = 0; k < inputs.size(); ++k) {
         if (!out.inputs[k].found) continue;
-        const std::string owner = std::to_string(out.inputs[k].dev) + ":" + std::to_string(out.inputs[k].ino);
+        const std::string owner = id_text(out.inputs[k].dev, out.inputs[k].ino);
         for (const InputOutput which : kInputOutputs) {
             const std::string name = input_output_name(inputs[k], which);
             if (!seen.insert(owner + "|" + std::to_string(int(which)) + "|" + folders.entry(name)).second) continue;
@@ -195,10 +196,11 @@ ClashCheck clash_before_the_start(const std::vector<std::string>& inputs, bool w
             geospace = "ZYR_NH: the run would write " + written[i].name + ", a link to the geospace data file " +
                        written[i].geospace_file + "; the run does not start";
     }
-    // The first name written that reaches the file, or passes through a link, of a name.
-    const auto hit_of = [&](const std::string& name, const struct stat* st) -> const Written* {
+    // The first name written that reaches the file (inode_key, "" when unknown), or passes
+    // through a link, of a name.
+    const auto hit_of = [&](const std::string& name, const std::string& inode) -> const Written* {
         std::vector<std::string> keys = reach(name, folders).entries;
-        if (st) keys.push_back(inode_key(*st));
+        if (!inode.empty()) keys.push_back(inode);
         const Written* hit = nullptr;
         for (const auto& key : keys) {
             const auto at = first_at.find(key);
@@ -210,10 +212,7 @@ ClashCheck clash_before_the_start(const std::vector<std::string>& inputs, bool w
     for (size_t k = 0; k < inputs.size(); ++k) {
         CheckedInput& in = out.inputs[k];
         if (!in.found) continue;
-        struct stat st {};
-        st.st_dev = in.dev;
-        st.st_ino = in.ino;
-        const Written* hit = hit_of(inputs[k], &st);
+        const Written* hit = hit_of(inputs[k], inode_key(in.dev, in.ino));
         if (!hit) continue;
         if (hit->name == kRunLogName) {
             out.stop = "ZYR_NH: the input file " + inputs[k] +
@@ -235,7 +234,7 @@ ClashCheck clash_before_the_start(const std::vector<std::string>& inputs, bool w
     }
     if (wildcard) {
         struct stat st;
-        const Written* hit = hit_of(kFileListName, ::stat(kFileListName, &st) == 0 ? &st : nullptr);
+        const Written* hit = hit_of(kFileListName, ::stat(kFileListName, &st) == 0 ? inode_key(st.st_dev, st.st_ino) : "");
         if (hit) {
             out.stop = std::string("ZYR_NH: the file list ") + kFileListName + " is also a file the run writes (" +
                        hit->name + "); the run does not start";

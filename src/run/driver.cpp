@@ -458,9 +458,8 @@ static void run_from_command_line(int32_t& EXIT_CODE) {
             protect_input(input.stream());
             // Only the file checked before the start is processed: one that came or changed
             // since may be a file the run writes.
-            struct stat st;
             if (!checked.found) refused = "it could not be opened when the run started, so its files were not checked";
-            else if (::fstat(::fileno(input.stream()), &st) != 0 || st.st_dev != checked.dev || st.st_ino != checked.ino)
+            else if (!protected_input_is(checked.dev, checked.ino))
                 refused = "it is not the file found when the run started";
             else if (!checked.written_over.empty())
                 refused = "it is also a file the run writes (" + checked.written_over + ")";
