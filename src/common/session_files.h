@@ -16,9 +16,11 @@ constexpr const char* kAntiparallelRayListing = "fHRI_RAY(UNTIPARALLEL).DAT";
 // The straight ray's listing.
 constexpr const char* kStraightRayListing = "fHRI_RAY.DAT";
 
+// The session files a run writes. The straight ray's listing is not among them: every trace is
+// processed as a ducted one, so no run writes it, and a link there loses nothing.
 constexpr const char* kSessionFiles[] = {
-    kRunLogName,          kMfdMessageName,     kConfigSummaryName,      kFieldLineListings[0],
-    kFieldLineListings[1], kParallelRayListing, kAntiparallelRayListing, kStraightRayListing,
+    kRunLogName,           kMfdMessageName,     kConfigSummaryName,     kFieldLineListings[0],
+    kFieldLineListings[1], kParallelRayListing, kAntiparallelRayListing,
 };
 
 // The list of a wildcard run's inputs, written by the caller; the run reads it and deletes it.

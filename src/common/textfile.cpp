@@ -39,13 +39,15 @@ bool file_failure_recorded() { return g_file_failure; }
 static bool g_input_protected = false;
 static dev_t g_input_dev = 0;
 static ino_t g_input_ino = 0;
+static std::string g_input_name;
 
-void protect_input(std::FILE* input) {
+void protect_input(std::FILE* input, const std::string& name) {
     struct stat st;
     g_input_protected = input && ::fstat(::fileno(input), &st) == 0;
     if (g_input_protected) {
         g_input_dev = st.st_dev;
         g_input_ino = st.st_ino;
+        g_input_name = name;
     }
 }
 
@@ -55,27 +57,47 @@ bool protected_input_is(dev_t dev, ino_t ino) {
     return g_input_protected && g_input_dev == dev && g_input_ino == ino;
 }
 
-static bool same_as_input(const struct stat& st) {
-    return g_input_protected && st.st_dev == g_input_dev && st.st_ino == g_input_ino;
-}
-
-// Opens a file for writing and empties it, unless it is the input being processed. The open
-// does not block (a FIFO without a reader is refused); only a regular file is emptied, so a
-// link to a device writes to the device as before.
-static std::FILE* open_for_replace(const std::string& name) {
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd < 0) return nullptr;
+// Opens the file for writing and empties it. The open does not block (a FIFO without a
+// reader is refused); only a regular file is emptied, so a link to a device writes to the
+// device as before. A regular file is first compared with the input being processed and with
+// every file open for writing: a link may lead to one of them by any way (a link to
+// /dev/fd/N among them, or a link changed while the run goes on), and emptying it would lose
+// it. Such a file is closed untouched, and failure_ names the other one.
+bool TextFile::open_writing() {
+    const int fd = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) {
+        failure_ = std::strerror(errno);
+        return false;
+    }
     struct stat st;
-    if (::fstat(fd, &st) != 0 || same_as_input(st)) {
+    if (::fstat(fd, &st) != 0) {
+        failure_ = std::strerror(errno);
         ::close(fd);
-        errno = EEXIST;
-        return nullptr;
+        return false;
     }
-    if (S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
-        ::close(fd);
-        return nullptr;
+    regular_ = S_ISREG(st.st_mode);
+    dev_ = st.st_dev;
+    ino_ = st.st_ino;
+    if (regular_) {
+        if (protected_input_is(dev_, ino_)) failure_ = "it is also the input file " + g_input_name + ", which the run is reading";
+        for (const TextFile* other : open_files()) {
+            if (failure_.empty() && other != this && other->f_ && !other->reading_ && other->regular_ &&
+                other->dev_ == dev_ && other->ino_ == ino_)
+                failure_ = "it is also " + other->name_ + ", which the run is writing";
+        }
+        if (!failure_.empty()) {
+            ::close(fd);
+            return false;
+        }
+        if (::ftruncate(fd, 0) != 0) {
+            failure_ = std::strerror(errno);
+            ::close(fd);
+            return false;
+        }
     }
-    return stream_of_descriptor(fd, "wb");
+    f_ = stream_of_descriptor(fd, "wb");
+    if (!f_) failure_ = std::strerror(errno);
+    return f_ != nullptr;
 }
 
 bool TextFile::open(std::string_view name, Mode mode) {
@@ -91,9 +113,8 @@ bool TextFile::open(std::string_view name, Mode mode) {
         reading_ = true;
         break;
     case Mode::Replace:
-        f_ = open_for_replace(name_);
-        if (!f_) failure_ = std::strerror(errno);
         reading_ = false;
+        open_writing();
         break;
     case Mode::CreateOrOpen:
         f_ = open_regular_file(name_, &failure_);
@@ -103,9 +124,9 @@ bool TextFile::open(std::string_view name, Mode mode) {
             // read (a folder, FIFO, device, unreadable file) is not opened at all.
             struct stat st;
             if (::lstat(name_.c_str(), &st) == 0) return false;
-            f_ = open_for_replace(name_);
-            if (!f_) failure_ = std::strerror(errno);
+            failure_.clear();
             reading_ = false;
+            open_writing();
         }
         break;
     }
@@ -113,10 +134,10 @@ bool TextFile::open(std::string_view name, Mode mode) {
     return f_ != nullptr;
 }
 
-void TextFile::write_failed() {
+void TextFile::write_failed(const std::string& reason) {
     if (failed_) return;
     failed_ = true;
-    record_file_failure("cannot write " + name_ + ": " + std::strerror(errno));
+    record_file_failure("cannot write " + name_ + ": " + reason);
 }
 
 void TextFile::write(std::string_view record) {
@@ -124,11 +145,12 @@ void TextFile::write(std::string_view record) {
     if (reading_) {
         // A write on a file open for reading starts it over, as a sequential write does.
         std::fclose(f_);
+        f_ = nullptr;
         open_files().erase(this);
-        f_ = open_for_replace(name_);
         reading_ = false;
-        if (!f_) {
-            write_failed();
+        failure_.clear();
+        if (!open_writing()) {
+            write_failed(failure_);
             return;
         }
         open_files().insert(this);
@@ -136,13 +158,13 @@ void TextFile::write(std::string_view record) {
     // An empty record may have no data pointer at all.
     bool ok = record.empty() || std::fwrite(record.data(), 1, record.size(), f_) == record.size();
     ok = std::fputc('\n', f_) != EOF && ok;
-    if (!ok) write_failed();
+    if (!ok) write_failed(std::strerror(errno));
 }
 
 bool TextFile::flush() {
     if (!f_ || reading_) return true;
     if (std::fflush(f_) == 0) return true;
-    write_failed();
+    write_failed(std::strerror(errno));
     return false;
 }
 
@@ -176,7 +198,7 @@ bool TextFile::read_line(std::string& line, bool* cut, std::string* whole) {
 void TextFile::close() {
     if (!f_) return;
     if (!reading_) flush();
-    if (std::fclose(f_) != 0 && !reading_) write_failed();
+    if (std::fclose(f_) != 0 && !reading_) write_failed(std::strerror(errno));
     f_ = nullptr;
     open_files().erase(this);
 }

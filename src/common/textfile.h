@@ -27,8 +27,8 @@ public:
     bool is_open() const { return f_ != nullptr; }
     std::FILE* stream() const { return f_; }
     const std::string& name() const { return name_; }
-    // Why the last open() failed: the failing call's reason, or that the file is not a
-    // regular one.
+    // Why the last open() failed: the failing call's reason, that the file is not a regular
+    // one, or (opened for writing) that it is the input or another file open for writing.
     const std::string& open_failure() const { return failure_; }
 
     // Writes one record ("\n" appended). A record holding '\n' writes several lines.
@@ -53,13 +53,18 @@ public:
     bool flush();
 
 private:
-    void write_failed();
+    bool open_writing();
+    void write_failed(const std::string& reason);
 
     std::FILE* f_ = nullptr;
     std::string name_;
     std::string failure_;
     bool reading_ = false;
     bool failed_ = false;  // a write of this file failed; reported once
+    // The file open for writing, when it is a regular one: no other name may write it.
+    bool regular_ = false;
+    dev_t dev_ = 0;
+    ino_t ino_ = 0;
 };
 
 // A file that fails to be written, or a file the run must write that cannot be created, is
@@ -70,9 +75,9 @@ bool file_failure_recorded();
 // Flushes and closes every text file still open; failures are recorded.
 void close_all_text_files();
 
-// Identity of the input file being processed: no file is opened for writing over it, by
-// whatever name or link. Cleared by forget_protected_input().
-void protect_input(std::FILE* input);
+// Identity of the input file being processed, and its name: no file is opened for writing
+// over it, by whatever name or link. Cleared by forget_protected_input().
+void protect_input(std::FILE* input, const std::string& name);
 void forget_protected_input();
 // True when the protected input is the file of this device and inode.
 bool protected_input_is(dev_t dev, ino_t ino);

@@ -3,9 +3,7 @@
 // frame (MAGP) and evaluating the field in GSM.
 #include "inversion/field_line.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <string>
 
 #include "common/blocks_inversion.h"
@@ -236,7 +234,7 @@ void write_path_rows(TextFile& f) {
 
 bool open_listing(TextFile& f, const std::string& name) {
     if (f.open(name, TextFile::Mode::Replace)) return true;
-    record_file_failure("cannot write the listing file " + name + ": " + std::strerror(errno));
+    record_file_failure("cannot write the listing file " + name + ": " + f.open_failure());
     return false;
 }
 

@@ -2,9 +2,7 @@
 // the angle RI and the position at a distance along the path.
 #include "inversion/path_table.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 
 #include "common/blocks_inversion.h"
 #include "common/blocks_run.h"
@@ -46,7 +44,7 @@ void write_ray_path_listing() {
     TextFile f;
     if (!f.open(kStraightRayListing, TextFile::Mode::Replace)) {
         record_file_failure(std::string("cannot write the listing file ") + kStraightRayListing + ": " +
-                            std::strerror(errno));
+                            f.open_failure());
         return;
     }
     f.writef("(A)", "K,R_RAY(K),GEOCENTRIC_DIS,MAGLON,MAGLAT,fH,BK");

@@ -1,24 +1,36 @@
 #include "run/clash_check.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
+#include <cstdint>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 #include "common/session_files.h"
+#include "platform/platform.h"
 #include "run/output_names.h"
 
 namespace zyr {
 namespace {
 
-// A file's identity as text: its device and inode.
-std::string id_text(dev_t dev, ino_t ino) { return std::to_string(dev) + ":" + std::to_string(ino); }
+// A file's identity: its device and inode.
+struct FileId {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    bool operator==(const FileId& o) const { return dev == o.dev && ino == o.ino; }
+};
+struct FileIdHash {
+    size_t operator()(const FileId& id) const { return std::hash<uint64_t>()(uint64_t(id.ino) * 31u + uint64_t(id.dev)); }
+};
+FileId id_of(const struct stat& st) { return {st.st_dev, st.st_ino}; }
 
 // A name's folder as written ("." when it has none) and its last part.
 std::pair<std::string, std::string> split_last(const std::string& name) {
@@ -28,31 +40,99 @@ std::pair<std::string, std::string> split_last(const std::string& name) {
 }
 
 // The folders of the names checked, each asked of the system once: the inputs of a list
-// mostly share one, and so do the files written next to them.
+// mostly share one, and so do the files written next to them. A folder is known by a small
+// number, the same for every text that resolves to it; 0 is no folder.
 class Folders {
 public:
-    // Where a name lives: its folder as the system resolves it (device and inode) and its
-    // last part as written, not followed. "" when its folder is no folder: nothing can be
-    // created there.
-    std::string entry(const std::string& name) {
-        const auto [dir, part] = split_last(name);
-        const auto [it, fresh] = ids_.try_emplace(dir);
-        if (fresh) {
-            struct stat st;
-            if (::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) it->second = id_text(st.st_dev, st.st_ino);
+    uint32_t id(const std::string& dir) {
+        const auto [it, fresh] = by_text_.try_emplace(dir, 0);
+        if (!fresh) return it->second;
+        struct stat st;
+        if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 0;
+        const auto [at, added] = by_file_.try_emplace(id_of(st), uint32_t(texts_.size() + 1));
+        if (added) texts_.push_back(dir);
+        return it->second = at->second;
+    }
+    // The text the folder was first asked by.
+    const std::string& text(uint32_t id) const { return texts_[id - 1]; }
+
+private:
+    std::unordered_map<std::string, uint32_t> by_text_;
+    std::unordered_map<FileId, uint32_t, FileIdHash> by_file_;
+    std::vector<std::string> texts_;
+};
+
+// Keys as short byte strings: an entry is its folder's number and its last part as written
+// (not followed); a file is its device and inode.
+void entry_key(std::string& key, uint32_t folder, std::string_view part) {
+    key.assign(1, 'e');
+    key.append(reinterpret_cast<const char*>(&folder), sizeof folder);
+    key.append(part);
+}
+void file_key(std::string& key, FileId id) {
+    key.assign(1, 'i');
+    key.append(reinterpret_cast<const char*>(&id.dev), sizeof id.dev);
+    key.append(reinterpret_cast<const char*>(&id.ino), sizeof id.ino);
+}
+
+// Every key of the names written, with the first name written there. A list of many inputs
+// gives four keys each: they are kept end to end in one text, found through an open table,
+// so that a key costs its length and a few numbers.
+class KeyTable {
+public:
+    static constexpr uint32_t kNone = UINT32_MAX;
+
+    uint32_t find(std::string_view key) const {
+        if (slots_.empty()) return kNone;
+        const uint32_t h = hash(key);
+        for (size_t s = h & mask(); slots_[s] != 0; s = (s + 1) & mask()) {
+            const Record& r = records_[slots_[s] - 1];
+            if (r.hash == h && std::string_view(text_).substr(r.at, r.size) == key) return r.owner;
         }
-        return it->second.empty() ? std::string() : "e" + it->second + "/" + part;
+        return kNone;
+    }
+    // Adds the key for owner when it is not there yet; returns the owner it then holds.
+    uint32_t add(std::string_view key, uint32_t owner) {
+        if ((records_.size() + 1) * 2 > slots_.size()) grow();
+        const uint32_t h = hash(key);
+        size_t s = h & mask();
+        for (; slots_[s] != 0; s = (s + 1) & mask()) {
+            const Record& r = records_[slots_[s] - 1];
+            if (r.hash == h && std::string_view(text_).substr(r.at, r.size) == key) return r.owner;
+        }
+        records_.push_back({text_.size(), uint32_t(key.size()), h, owner});
+        text_.append(key);
+        slots_[s] = uint32_t(records_.size());
+        return owner;
     }
 
 private:
-    std::unordered_map<std::string, std::string> ids_;
+    struct Record {
+        size_t at;
+        uint32_t size, hash, owner;
+    };
+    static uint32_t hash(std::string_view key) { return uint32_t(std::hash<std::string_view>()(key)); }
+    size_t mask() const { return slots_.size() - 1; }
+    void grow() {
+        slots_.assign(slots_.empty() ? 64 : slots_.size() * 2, 0);
+        for (uint32_t i = 0; i < records_.size(); ++i) {
+            size_t s = records_[i].hash & mask();
+            while (slots_[s] != 0) s = (s + 1) & mask();
+            slots_[s] = i + 1;
+        }
+    }
+
+    std::string text_;
+    std::vector<Record> records_;
+    std::vector<uint32_t> slots_;  // record number + 1; 0 is free
 };
 
 // What a name reaches when it is opened: the entries of its chain of symbolic links, its own
 // first, and the file at the end of the chain when there is one. A dangling link creates the
 // file it points to, so a name that names no file yet reaches where it would be created.
 struct Reach {
-    std::vector<std::string> entries;
+    std::vector<uint32_t> folders;  // of each entry, in order
+    std::vector<std::string> parts;
     bool exists = false;  // the end of the chain exists; st holds its status
     bool usable = true;   // false: a loop, a link too long, or a folder that is not there
     struct stat st {};
@@ -62,9 +142,11 @@ Reach reach(const std::string& name, Folders& folders) {
     Reach r;
     std::string p = name;
     for (int hop = 0; hop <= 40; ++hop) {  // the system gives up after 40 links too
-        std::string e = folders.entry(p);
-        if (e.empty()) break;
-        r.entries.push_back(std::move(e));
+        auto [dir, part] = split_last(p);
+        const uint32_t folder = folders.id(dir);
+        if (folder == 0) break;
+        r.folders.push_back(folder);
+        r.parts.push_back(std::move(part));
         if (::lstat(p.c_str(), &r.st) != 0) {
             r.usable = errno == ENOENT;
             return r;
@@ -83,64 +165,94 @@ Reach reach(const std::string& name, Folders& folders) {
     return r;
 }
 
-std::string inode_key(dev_t dev, ino_t ino) {
-    std::string key = "i";
-    return key += id_text(dev, ino);
-}
+// The geospace data as the file discovery finds it: the data folder, its month folders
+// (YYYY-MM) and in them the Dst month files and the ACE files, each known by the file the
+// system resolves it to. Listed once, and only when a name written is a link or a second
+// name of its file: no other name can reach the data.
+class GeospaceData {
+public:
+    explicit GeospaceData(std::string given) : given_(std::move(given)) {
+        while (given_.size() > 1 && given_.back() == '/') given_.pop_back();
+    }
 
-// One name the run writes. A name written through (the .OUT, the session files, the
-// listings) is the file it reaches: it clashes with any name that reaches that file or
-// passes through one of its links. A name removed before it is written (.PRO, .POS, .FDL)
-// is only the name: a link there is removed, never followed, so only the same name in the
-// same folder meets it.
-struct Written {
-    std::string name;
-    std::vector<std::string> keys;
-    std::string geospace_file;  // the geospace data file it is a link to; "" when none
-};
+    // The name of the geospace folder, or of a month folder, that holds the folder (as it
+    // resolves, at any depth); "" when none does.
+    std::string folder_holding(const std::string& dir) {
+        list();
+        if (folders_.empty()) return "";
+        int fd = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        std::string found;
+        for (int up = 0; fd >= 0 && up < 4096; ++up) {
+            struct stat st;
+            if (::fstat(fd, &st) != 0) break;
+            const auto at = folders_.find(id_of(st));
+            if (at != folders_.end()) {
+                found = at->second;
+                break;
+            }
+            const int parent = ::openat(fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+            struct stat pst;
+            if (parent < 0 || ::fstat(parent, &pst) != 0 || id_of(pst) == id_of(st)) {  // the root
+                if (parent >= 0) ::close(parent);
+                break;
+            }
+            ::close(fd);
+            fd = parent;
+        }
+        if (fd >= 0) ::close(fd);
+        return found;
+    }
+    // The name of the data file that is this file; "" when it is none.
+    std::string data_file(FileId id) {
+        list();
+        const auto at = files_.find(id);
+        return at == files_.end() ? std::string() : at->second;
+    }
 
-// The geospace data folder resolved, with its closing "/"; "" when there is none.
-std::string resolved_folder(const std::string& dir) {
-    if (dir.empty() || dir.find('\0') != std::string::npos) return "";
-    char* real = ::realpath(dir.c_str(), nullptr);
-    if (!real) return "";
-    std::string r(real);
-    std::free(real);
-    struct stat st;
-    if (::stat(r.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return "";
-    return r == "/" ? r : r + "/";
-}
-
-Written written_through(const std::string& name, Folders& folders, const std::string& geo_real,
-                        const std::string& geo_given) {
-    Written w{name, {}, {}};
-    const Reach r = reach(name, folders);
-    // A name that cannot be opened writes nothing (its failure is named when it is written);
-    // a device such as /dev/null or a folder keeps nothing that a second name could lose.
-    if (!r.usable || (r.exists && !S_ISREG(r.st.st_mode))) return w;
-    w.keys = r.entries;
-    if (r.exists) w.keys.push_back(inode_key(r.st.st_dev, r.st.st_ino));
-    // A link into the geospace data folder would replace a data file of a later run.
-    if (r.exists && r.entries.size() > 1 && !geo_real.empty()) {
-        if (char* real = ::realpath(name.c_str(), nullptr)) {
-            const std::string file(real);
-            std::free(real);
-            if (file.compare(0, geo_real.size(), geo_real) == 0) {
-                std::string given = geo_given;
-                while (given.size() > 1 && given.back() == '/') given.pop_back();
-                w.geospace_file = (given == "/" ? given : given + "/") + file.substr(geo_real.size());
+private:
+    void list() {
+        if (listed_) return;
+        listed_ = true;
+        if (given_.empty() || given_.find('\0') != std::string::npos) return;
+        struct stat st;
+        if (::stat(given_.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
+        folders_.emplace(id_of(st), given_);
+        const std::string root = given_ == "/" ? given_ : given_ + "/";
+        for (const std::string& month : names_in(given_)) {
+            if (month.size() != 7 || month[4] != '-') continue;  // YYYY-MM
+            const std::string dir = root + month;
+            if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
+            folders_.emplace(id_of(st), dir);
+            for (const std::string& name : names_in(dir)) {
+                if (name != "Dst" + month + ".txt" && !wildcard_match("ac_h0_mfi_????????_v*.cdf", name) &&
+                    !wildcard_match("ac_h0_swe_????????_v*.cdf", name))
+                    continue;
+                const std::string file = dir + "/" + name;
+                if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) files_.emplace(id_of(st), file);
             }
         }
     }
-    return w;
-}
+    static std::vector<std::string> names_in(const std::string& dir) {
+        std::vector<std::string> names;
+        if (DIR* d = ::opendir(dir.c_str())) {
+            while (const dirent* e = ::readdir(d)) names.emplace_back(e->d_name);
+            ::closedir(d);
+        }
+        return names;
+    }
 
-Written removed_first(const std::string& name, Folders& folders) {
-    Written w{name, {}, {}};
-    std::string e = folders.entry(name);
-    if (!e.empty()) w.keys.push_back(std::move(e));
-    return w;
-}
+    std::string given_;
+    bool listed_ = false;
+    std::unordered_map<FileId, std::string, FileIdHash> folders_;
+    std::unordered_map<FileId, std::string, FileIdHash> files_;
+};
+
+// One name the run writes: a session file (input kNoInput) or a file named after an input.
+constexpr uint32_t kNoInput = UINT32_MAX;
+struct Written {
+    uint32_t input;
+    uint32_t which;  // the session file's place in kSessionFiles, or the InputOutput
+};
 
 }  // namespace
 
@@ -149,7 +261,7 @@ ClashCheck clash_before_the_start(const std::vector<std::string>& inputs, bool w
     ClashCheck out;
     out.inputs.resize(inputs.size());
     Folders folders;
-    const std::string geo_real = resolved_folder(geospace_dir);
+    GeospaceData geospace(geospace_dir);
 
     // The inputs that can be opened, by the file each names. One open per name: a list of
     // names that name no file costs one system call each.
@@ -166,45 +278,110 @@ ClashCheck clash_before_the_start(const std::vector<std::string>& inputs, bool w
         ::close(fd);
     }
 
-    // The names written, in the order the run first writes them: the session files, then
-    // each input's own files. One file listed twice, by any spelling, writes its files again:
-    // a name of the same input, kind and place is checked once.
     std::vector<Written> written;
-    for (const char* name : kSessionFiles) written.push_back(written_through(name, folders, geo_real, geospace_dir));
-    std::unordered_set<std::string> seen;
-    for (size_t k = 0; k < inputs.size(); ++k) {
+    const auto name_of = [&](const Written& w) {
+        return w.input == kNoInput ? std::string(kSessionFiles[w.which])
+                                   : input_output_name(inputs[w.input], InputOutput(w.which));
+    };
+    KeyTable first_at;  // key -> the first name written there
+    std::string key, twice, into_geospace;
+    // Adds the keys of the name written last; the first key already held by another name
+    // makes the two one file.
+    const auto add_key = [&](const std::string& k) {
+        const uint32_t i = uint32_t(written.size() - 1);
+        const uint32_t first = first_at.add(k, i);
+        if (first != i && twice.empty())
+            twice = "ZYR_NH: the run would write both " + name_of(written[first]) + " and " + name_of(written[i]) +
+                    ", which are one file; the run does not start";
+    };
+    // A name written through (the .OUT, the session files, the listings) is the file it
+    // reaches: it clashes with any name that reaches that file or passes through one of its
+    // links. None may lead into the geospace data: a link there, or a second name of a data
+    // file, would replace data of a later run.
+    const auto add_written_through = [&](const std::string& name) {
+        const Reach r = reach(name, folders);
+        // A name that cannot be opened writes nothing (its failure is named when it is
+        // written); a device such as /dev/null or a folder keeps nothing that a second name
+        // could lose.
+        if (!r.usable || (r.exists && !S_ISREG(r.st.st_mode))) return;
+        for (size_t e = 0; e < r.folders.size(); ++e) {
+            entry_key(key, r.folders[e], r.parts[e]);
+            add_key(key);
+        }
+        if (r.exists) {
+            file_key(key, id_of(r.st));
+            add_key(key);
+        }
+        if (!into_geospace.empty()) return;
+        const bool linked = r.folders.size() > 1;
+        if (r.exists && (linked || r.st.st_nlink > 1)) {
+            const std::string data = geospace.data_file(id_of(r.st));
+            if (!data.empty()) {
+                into_geospace = "ZYR_NH: the run would write " + name + (linked ? ", a link to" : ", a hard link to") +
+                                " the geospace data file " + data + "; the run does not start";
+                return;
+            }
+        }
+        for (size_t e = 1; e < r.folders.size(); ++e) {
+            const std::string dir = geospace.folder_holding(folders.text(r.folders[e]));
+            if (!dir.empty()) {
+                into_geospace = "ZYR_NH: the run would write " + name + ", a link into the geospace data folder " +
+                                dir + "; the run does not start";
+                return;
+            }
+        }
+    };
+
+    // The names written, in the order the run first writes them: the session files, then
+    // each input's own files.
+    for (uint32_t s = 0; s < std::size(kSessionFiles); ++s) {
+        written.push_back({kNoInput, s});
+        add_written_through(kSessionFiles[s]);
+    }
+    for (uint32_t k = 0; k < inputs.size(); ++k) {
         if (!out.inputs[k].found) continue;
-        const std::string owner = id_text(out.inputs[k].dev, out.inputs[k].ino);
+        // One file listed twice, by any spelling, writes its files again: the names of an
+        // input found before in the same place are checked once. Its .PRO, a name of the
+        // place alone, tells: a name of the same folder and part is the same input.
+        {
+            const auto [dir, part] = split_last(input_output_name(inputs[k], InputOutput::Profile));
+            entry_key(key, folders.id(dir), part);
+            const uint32_t before = first_at.find(key);
+            if (before != KeyTable::kNone && written[before].input != kNoInput &&
+                written[before].which == uint32_t(InputOutput::Profile)) {
+                const CheckedInput& earlier = out.inputs[written[before].input];
+                if (earlier.dev == out.inputs[k].dev && earlier.ino == out.inputs[k].ino) continue;
+            }
+        }
         for (const InputOutput which : kInputOutputs) {
-            const std::string name = input_output_name(inputs[k], which);
-            if (!seen.insert(owner + "|" + std::to_string(int(which)) + "|" + folders.entry(name)).second) continue;
-            written.push_back(which == InputOutput::Out ? written_through(name, folders, geo_real, geospace_dir)
-                                                        : removed_first(name, folders));
+            written.push_back({k, uint32_t(which)});
+            if (which == InputOutput::Out) {
+                add_written_through(input_output_name(inputs[k], which));
+                continue;
+            }
+            // A name removed before it is written (.PRO, .POS, .FDL) is only the name: a link
+            // there is removed, never followed, so only the same name in the same folder
+            // meets it.
+            const auto [dir, part] = split_last(input_output_name(inputs[k], which));
+            if (const uint32_t folder = folders.id(dir)) {
+                entry_key(key, folder, part);
+                add_key(key);
+            }
         }
     }
 
-    std::unordered_map<std::string, size_t> first_at;  // key -> the first name written there
-    std::string twice, geospace;
-    for (size_t i = 0; i < written.size(); ++i) {
-        for (const std::string& key : written[i].keys) {
-            const auto [first, fresh] = first_at.emplace(key, i);
-            if (!fresh && first->second != i && twice.empty())
-                twice = "ZYR_NH: the run would write both " + written[first->second].name + " and " +
-                        written[i].name + ", which are one file; the run does not start";
+    // The first name written that reaches the file (when known), or passes through a link,
+    // of a name.
+    const auto hit_of = [&](const std::string& name, const FileId* file) -> uint32_t {
+        const Reach r = reach(name, folders);
+        uint32_t hit = KeyTable::kNone;
+        for (size_t e = 0; e < r.folders.size(); ++e) {
+            entry_key(key, r.folders[e], r.parts[e]);
+            hit = std::min(hit, first_at.find(key));
         }
-        if (geospace.empty() && !written[i].geospace_file.empty())
-            geospace = "ZYR_NH: the run would write " + written[i].name + ", a link to the geospace data file " +
-                       written[i].geospace_file + "; the run does not start";
-    }
-    // The first name written that reaches the file (inode_key, "" when unknown), or passes
-    // through a link, of a name.
-    const auto hit_of = [&](const std::string& name, const std::string& inode) -> const Written* {
-        std::vector<std::string> keys = reach(name, folders).entries;
-        if (!inode.empty()) keys.push_back(inode);
-        const Written* hit = nullptr;
-        for (const auto& key : keys) {
-            const auto at = first_at.find(key);
-            if (at != first_at.end() && (!hit || &written[at->second] < hit)) hit = &written[at->second];
+        if (file) {
+            file_key(key, *file);
+            hit = std::min(hit, first_at.find(key));
         }
         return hit;
     };
@@ -212,9 +389,11 @@ ClashCheck clash_before_the_start(const std::vector<std::string>& inputs, bool w
     for (size_t k = 0; k < inputs.size(); ++k) {
         CheckedInput& in = out.inputs[k];
         if (!in.found) continue;
-        const Written* hit = hit_of(inputs[k], inode_key(in.dev, in.ino));
-        if (!hit) continue;
-        if (hit->name == kRunLogName) {
+        const FileId file{in.dev, in.ino};
+        const uint32_t hit = hit_of(inputs[k], &file);
+        if (hit == KeyTable::kNone) continue;
+        const std::string hit_name = name_of(written[hit]);
+        if (hit_name == kRunLogName) {
             out.stop = "ZYR_NH: the input file " + inputs[k] +
                        " is the run log ZYR_INVERSION.LOG, which the run replaces; the run does not start";
             return out;
@@ -222,11 +401,11 @@ ClashCheck clash_before_the_start(const std::vector<std::string>& inputs, bool w
         // In a list each file's processing writes over any other; a single input is refused
         // at its turn, after the run log is open to say so.
         if (wildcard) {
-            out.stop = "ZYR_NH: the input file " + inputs[k] + " is also a file the run writes (" + hit->name +
+            out.stop = "ZYR_NH: the input file " + inputs[k] + " is also a file the run writes (" + hit_name +
                        "); the run does not start";
             return out;
         }
-        in.written_over = hit->name;
+        in.written_over = hit_name;
     }
     if (!twice.empty()) {
         out.stop = twice;
@@ -234,14 +413,16 @@ ClashCheck clash_before_the_start(const std::vector<std::string>& inputs, bool w
     }
     if (wildcard) {
         struct stat st;
-        const Written* hit = hit_of(kFileListName, ::stat(kFileListName, &st) == 0 ? inode_key(st.st_dev, st.st_ino) : "");
-        if (hit) {
+        const bool exists = ::stat(kFileListName, &st) == 0;
+        const FileId file = exists ? id_of(st) : FileId{};
+        const uint32_t hit = hit_of(kFileListName, exists ? &file : nullptr);
+        if (hit != KeyTable::kNone) {
             out.stop = std::string("ZYR_NH: the file list ") + kFileListName + " is also a file the run writes (" +
-                       hit->name + "); the run does not start";
+                       name_of(written[hit]) + "); the run does not start";
             return out;
         }
     }
-    out.stop = geospace;
+    out.stop = into_geospace;
     return out;
 }
 

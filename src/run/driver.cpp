@@ -455,7 +455,7 @@ static void run_from_command_line(int32_t& EXIT_CODE) {
         } else if (!input.open(in.name, TextFile::Mode::MustExist)) {
             refused = input.open_failure();
         } else {
-            protect_input(input.stream());
+            protect_input(input.stream(), input.name());
             // Only the file checked before the start is processed: one that came or changed
             // since may be a file the run writes.
             if (!checked.found) refused = "it could not be opened when the run started, so its files were not checked";

@@ -3,9 +3,7 @@
 #include "run/profile_writer.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <string>
 
 #include "common/blocks_inversion.h"
@@ -77,7 +75,7 @@ void write_position(const Row& row, const char* layout) {
     TextFile pos;
     const std::string name = current_output_name(InputOutput::Position);
     if (!pos.open(name, TextFile::Mode::Replace)) {
-        record_file_failure("cannot write the position file " + name + ": " + std::strerror(errno));
+        record_file_failure("cannot write the position file " + name + ": " + pos.open_failure());
         return;
     }
     pos.write(row_text(row, layout));
@@ -246,7 +244,7 @@ void WRITE_PROFILE_DATA() {
                                       SAT_ORBIT_BLOCK.INV_LAT);
                 profile_file().write(kHeader);
             } else {
-                record_file_failure("cannot write the profile file " + name + ": " + std::strerror(errno));
+                record_file_failure("cannot write the profile file " + name + ": " + profile_file().open_failure());
             }
         }
     }

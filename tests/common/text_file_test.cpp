@@ -40,7 +40,7 @@ TEST(TextFileLayer, OnlyRegularFilesAreReadAndTheInputIsNeverReplaced) {
     ASSERT_EQ(::symlink("in.rsi", link.c_str()), 0);
     TextFile in;
     ASSERT_TRUE(in.open(input, TextFile::Mode::MustExist));
-    protect_input(in.stream());
+    protect_input(in.stream(), "in.rsi");
     EXPECT_FALSE(f.open(link, TextFile::Mode::Replace));
     EXPECT_EQ(test::read_file(input), "session\n");
     forget_protected_input();

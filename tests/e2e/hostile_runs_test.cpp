@@ -138,7 +138,7 @@ TEST(HostileFiles, TheInputIsNeverWritten) {
         {"T.RSI", "T.RSI.OUT", false, true},       {"T.RSI", "T.RSI.PRO", false, false},
         {"T.RSI", "T.RSI.POS", true, false},       {"T.RSI", "T.RSI.FDL", false, false},
         {"T.RSI", "MFD_MESSAGE.LOG", true, true},  {"ZYR_NH_CFG.TXT", "ZYR_NH_CFG.TXT", false, true},
-        {"T.RSI", "fHRI_RAY.DAT", false, true},    {"FIELD_LINE_1.DAT", "FIELD_LINE_1.DAT", false, true},
+        {"FIELD_LINE_1.DAT", "FIELD_LINE_1.DAT", false, true},
     };
     const std::string sounding = test::example_sounding();
     for (const auto& c : cases) {
@@ -188,7 +188,6 @@ TEST(HostileFiles, AListedInputThatIsAFileTheRunWritesStopsTheRunBeforeItStarts)
         {"B.RSI", "MFD_MESSAGE.LOG", true},        {"B.RSI", "ZYR_NH_CFG.TXT", false},
         {"B.RSI", "FIELD_LINE_1.DAT", true},       {"B.RSI", "fHRI_RAY(PARALLEL).DAT", false},
         {"B.RSI", "A.RSI.OUT", true},              {"A.RSI", "B.RSI.PRO", false},
-        {"A.RSI", "fHRI_RAY.DAT", true},
     };
     const std::string sounding = later_example();
     for (const auto& c : cases) {

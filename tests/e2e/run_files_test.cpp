@@ -70,11 +70,13 @@ struct RunFolder {
     std::string list = "";  // FILELIST.TMP; "" lists the soundings' file names
     bool geo = false;
     std::vector<Link> spellings = {};  // links made in every folder of the case
+    std::vector<std::pair<std::string, std::string>> moves = {};  // made before the links (from, to)
 };
 
 void make_folder(const std::string& dir, const RunFolder& s, bool with_links) {
     if (s.geo) fs::copy(std::string(ZYR_SOURCE_DIR) + "/examples/geospace", dir + "/geo", fs::copy_options::recursive);
     for (const auto& f : s.folders) fs::create_directories(dir + "/" + f);
+    for (const auto& [from, to] : s.moves) fs::rename(dir + "/" + from, dir + "/" + to);
     std::string list;
     for (const auto& name : s.soundings) {
         test::write_file(dir + "/" + name, test::example_sounding());
@@ -129,6 +131,33 @@ TEST(RunFiles, TwoNamesOfOneWrittenFileStopTheRunBeforeItStarts) {
          {.soundings = {"S.RSI"}, .links = {sym("FIELD_LINE_1.DAT", "geo/2005-03/Dst2005-03.txt")}, .geo = true},
          "ZYR_NH: the run would write FIELD_LINE_1.DAT, a link to the geospace data file "
          "geo/2005-03/Dst2005-03.txt; the run does not start\n"},
+        // A dangling link would make a new data file of the month, taken as the day's newest.
+        {"an .OUT dangling into a month folder", "S.RSI",
+         {.soundings = {"S.RSI"}, .links = {sym("S.RSI.OUT", "geo/2005-03/ac_h0_swe_20050315_v99.cdf")}, .geo = true},
+         "ZYR_NH: the run would write S.RSI.OUT, a link into the geospace data folder geo/2005-03; the run does not "
+         "start\n"},
+        {"the summary dangling into a month folder", "S.RSI",
+         {.soundings = {"S.RSI"}, .links = {sym("ZYR_NH_CFG.TXT", "geo/2005-03/ac_h0_mfi_20050315_v02.cdf")}, .geo = true},
+         "ZYR_NH: the run would write ZYR_NH_CFG.TXT, a link into the geospace data folder geo/2005-03; the run does "
+         "not start\n"},
+        // The data are compared as files, wherever their folders or they themselves really lie.
+        {"a month folder that is a link to an archive", "S.RSI",
+         {.soundings = {"S.RSI"}, .folders = {"archive"},
+          .links = {sym("geo/2005-03", "../archive/2005-03"), sym("MFD_MESSAGE.LOG", "geo/2005-03/Dst2005-03.txt")},
+          .geo = true, .moves = {{"geo/2005-03", "archive/2005-03"}}},
+         "ZYR_NH: the run would write MFD_MESSAGE.LOG, a link to the geospace data file geo/2005-03/Dst2005-03.txt; "
+         "the run does not start\n"},
+        {"a data file that is a link to an archive", "S.RSI",
+         {.soundings = {"S.RSI"}, .folders = {"archive"},
+          .links = {sym("geo/2005-03/Dst2005-03.txt", "../../archive/Dst2005-03.txt"),
+                    sym("FIELD_LINE_1.DAT", "geo/2005-03/Dst2005-03.txt")},
+          .geo = true, .moves = {{"geo/2005-03/Dst2005-03.txt", "archive/Dst2005-03.txt"}}},
+         "ZYR_NH: the run would write FIELD_LINE_1.DAT, a link to the geospace data file geo/2005-03/Dst2005-03.txt; "
+         "the run does not start\n"},
+        {"an .OUT hard-linked to a data file", "S.RSI",
+         {.soundings = {"S.RSI"}, .links = {hard("S.RSI.OUT", "geo/2005-03/ac_h0_mfi_20050315_v01.cdf")}, .geo = true},
+         "ZYR_NH: the run would write S.RSI.OUT, a hard link to the geospace data file "
+         "geo/2005-03/ac_h0_mfi_20050315_v01.cdf; the run does not start\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -200,6 +229,13 @@ TEST(RunFiles, RunsThatLoseNothingGoOn) {
          {.soundings = {"geo/run/S.RSI"}, .folders = {"geo/run"},
           .links = {sym("geo/run/S.RSI.PRO", "../2005-03/Dst2005-03.txt")}, .geo = true},
          0, ""},
+        // fHRI_RAY.DAT is a name the run never writes.
+        {"fHRI_RAY.DAT a link to the input", "S.RSI", "", {.soundings = {"S.RSI"}, .links = {sym("fHRI_RAY.DAT", "S.RSI")}},
+         0, ""},
+        {"fHRI_RAY.DAT a link to a listing", "S.RSI", "",
+         {.soundings = {"S.RSI"}, .links = {sym("fHRI_RAY.DAT", "FIELD_LINE_1.DAT")}}, 0, ""},
+        {"fHRI_RAY.DAT a link to a listed input", "*", "",
+         {.soundings = {"A.RSI", "B.RSI"}, .links = {sym("fHRI_RAY.DAT", "A.RSI")}}, 0, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -226,6 +262,43 @@ TEST(RunFiles, RunsThatLoseNothingGoOn) {
             EXPECT_EQ(linked.at(name), text);
         }
     }
+}
+
+TEST(RunFiles, AFileOpenedForWritingThatIsOneTheRunHoldsIsNotWritten) {
+    // A listing linked to each descriptor the run may hold during a sounding: no name shows
+    // what it reaches, the file opened does. It is closed untouched, the line says why, and
+    // every other file is as in a run without the link, the input and the data included.
+    const std::string listing = "fHRI_RAY(UNTIPARALLEL).DAT";
+    const RunFolder setup = {.soundings = {"S.RSI"}, .geo = true};
+    auto args = example_args("S.RSI");
+    args.back() = "geo";
+    const std::string plain_dir = test::make_temp_dir("e2e_fd_plain");
+    make_folder(plain_dir, setup, false);
+    const auto plain_run = test::run_program(plain_dir, args);
+    ASSERT_EQ(plain_run.status, 0) << plain_run.err;
+    const auto [plain, plain_shared] = files_and_sharing(plain_dir);
+    bool output_named = false;
+    for (int fd = 3; fd <= 9; ++fd) {
+        SCOPED_TRACE(fd);
+        const std::string dir = test::make_temp_dir("e2e_fd");
+        make_folder(dir, setup, false);
+        ASSERT_EQ(::symlink(("/dev/fd/" + std::to_string(fd)).c_str(), (dir + "/" + listing).c_str()), 0);
+        const auto r = test::run_program(dir, args);
+        EXPECT_EQ(r.status, 1);
+        const std::string line = "ZYR_NH: cannot write the listing file " + listing + ": ";
+        EXPECT_EQ(r.err.rfind(line, 0), 0u) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        output_named = output_named || r.err == line + "it is also S.RSI.OUT, which the run is writing\n";
+        const auto [files, shared] = files_and_sharing(dir);
+        EXPECT_FALSE(shared);
+        for (const auto& [name, text] : plain) {
+            SCOPED_TRACE(name);
+            if (name == listing) continue;
+            ASSERT_EQ(files.count(name), 1u);
+            EXPECT_EQ(files.at(name), text);
+        }
+    }
+    EXPECT_TRUE(output_named);
 }
 
 TEST(RunFiles, ListingsLinkedToOneDeviceAreNoClash) {

@@ -124,6 +124,9 @@ RunResult run_program(const std::string& dir, const std::vector<std::string>& ar
     pid_t pid = ::fork();
     if (pid == 0) {
         if (::chdir(dir.c_str()) != 0) ::_exit(127);
+        // The run starts with the three standard descriptors only, as from a shell, whatever
+        // the test process holds open.
+        ::close_range(3, ~0U, 0);
         std::FILE* o = std::freopen(out.c_str(), "w", stdout);
         std::FILE* e = std::freopen(err.c_str(), "w", stderr);
         (void)o; (void)e;
