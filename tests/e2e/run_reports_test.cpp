@@ -1,12 +1,13 @@
 // Whole runs of soundings and data folders with one fault each, checked for what the run says
 // about it (the line that closed a trace, where the previous day's ACE file was looked for) and
-// for what it fits (no densified point drawn from a point without a range).
+// for what it fits (no densified point drawn from a point without a range, a long trace as it is).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,19 @@ std::string far_trace_first() {
     out.push_back("* END OF TRACE 1");
     out.insert(out.end(), lines.begin() + 43, lines.end());               // * TRACES END onward
     return text_of(out);
+}
+
+// EXAMPLE.RSI with a trace 1 of 45 points, 30 of them without a range: its 40 points (lines
+// 25-64), of which only 15 keep their ranges, then 5 more points.
+std::string long_trace_mostly_without_ranges() {
+    const std::set<int> kept = {1, 3, 6, 9, 12, 14, 17, 20, 23, 26, 28, 31, 34, 37, 40};
+    Lines lines = lines_of(test::read_file(kExamples + "/EXAMPLE.RSI"));
+    if (lines.size() < 65 || lines[64] != "* END OF TRACE 1") return "";
+    for (int i = 1; i <= 40; ++i)
+        if (!kept.count(i)) lines[23 + i].replace(9, 9, "-1.000000");
+    lines.insert(lines.begin() + 64, {" 340.0000-1.000000", " 350.0000-1.000000", " 360.0000 0.000000",
+                                      " 370.0000-1.000000", " 380.0000-1.000000"});
+    return text_of(lines);
 }
 
 // The X-mode points of the first "POINTS USED FOR INVERSION:" block of a run log.
@@ -122,6 +136,14 @@ TEST(RunReports, WhatARunSaysOfOneFault) {
         {"the closing line of a trace that the reader puts second is named with that trace", far_trace_first(),
          example_data, 0, {"TRACE #2 CLOSED AT LINE  34 BY A LINE THAT IS NOT A POINT: FAR TRACE ENDS HERE"}, ""},
         {"a comment closing a trace is no fault", example, example_data, 0, {"OUTPUT FILE="}, ""},
+        {"a trace of 30 points or more is fitted as it is: only its points with a range, none added",
+         long_trace_mostly_without_ranges(), example_data, 0,
+         {"POINTS USED FOR INVERSION:", "  FXSTART=  108.840935    NFQX=  15",
+          "( 111.437  0.375)( 117.851  0.689)( 128.172  0.992)( 139.396  1.226)( 151.604  1.427)",
+          "( 160.330  1.550)( 174.371  1.721)( 189.641  1.883)( 206.249  2.036)( 224.311  2.183)",
+          "( 237.223  2.278)( 257.997  2.417)( 280.591  2.552)( 305.164  2.683)( 331.888  2.811)",
+          "  FZSTART=", "INVERSION COMPLETED FOR TRACE #1"},
+         ""},
         {"a range of 0 in a short trace: no densified point is drawn from it",
          with_line("trace-files/ONE_TRACE.RSI", 30, " 195.0230 0.000000"), example_data, 0,
          {"POINTS USED FOR INVERSION:", "  FXSTART=  108.840935    NFQX=  49", "INVERSION COMPLETED FOR TRACE #1"}, "",
