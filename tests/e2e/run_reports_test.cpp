@@ -65,6 +65,16 @@ std::string far_trace_first() {
     return text_of(out);
 }
 
+// EXAMPLE.RSI with 960 comment lines before trace 1's points, which the reader passes over,
+// and trace 1 closed at line 1025 by a line that is not a point.
+std::string closed_at_line_1025() {
+    Lines lines = lines_of(test::read_file(kExamples + "/EXAMPLE.RSI"));
+    if (lines.size() < 65 || lines[64] != "* END OF TRACE 1") return "";
+    lines[64] = "END1";
+    lines.insert(lines.begin() + 24, 960, "*");
+    return text_of(lines);
+}
+
 // EXAMPLE.RSI with a trace 1 of 45 points, 30 of them without a range: its 40 points (lines
 // 25-64), of which only 15 keep their ranges, then 5 more points.
 std::string long_trace_mostly_without_ranges() {
@@ -136,6 +146,10 @@ TEST(RunReports, WhatARunSaysOfOneFault) {
         {"the closing line of a trace that the reader puts second is named with that trace", far_trace_first(),
          example_data, 0, {"TRACE #2 CLOSED AT LINE  34 BY A LINE THAT IS NOT A POINT: FAR TRACE ENDS HERE"}, ""},
         {"a comment closing a trace is no fault", example, example_data, 0, {"OUTPUT FILE="}, ""},
+        {"a closing line past line 999 keeps a blank before its number", closed_at_line_1025(), example_data, 0,
+         {" INPUT FILE=S.RSI", "TRACE #1 CLOSED AT LINE 1025 BY A LINE THAT IS NOT A POINT: END1",
+          "OUTPUT FILE=S.RSI.OUT"},
+         ""},
         {"a trace of 30 points or more is fitted as it is: only its points with a range, none added",
          long_trace_mostly_without_ranges(), example_data, 0,
          {"POINTS USED FOR INVERSION:", "  FXSTART=  108.840935    NFQX=  15",
