@@ -58,6 +58,8 @@ constexpr int kMaxEndShrinks = 1000;
 constexpr int kMaxBracketShrinks = 1000;
 constexpr int kMaxValleyPasses = 200;
 constexpr int kMaxDoublings = 8;  // three points need four
+// A working trace of fewer points than this is densified before the fit.
+constexpr int32_t kDensifiedBelow = 30;
 
 const std::string kText15 = std::string("INVERSION FAILED! PAUSED IN ") + '\t' +
                             "MOD2 Cannot determine density around the equator";
@@ -658,9 +660,13 @@ void INVERT() {
         }
         NPT += 1;
     }
-    set_aside_points_without_range(NPT, !later_trace);
+    // Only a trace that will be densified loses its points without a range first: their
+    // parabolas would lend the added points ranges far below the trace's. A trace long enough
+    // to be fitted as it is keeps them in its count; the point selection skips them anyway.
+    if (NPT < kDensifiedBelow) set_aside_points_without_range(NPT, !later_trace);
     // The doubling leaves out points it cannot interpolate, so the trace may shrink: bounded.
-    for (int doubling = 0; NPT >= 3 && NPT < 30 && doubling < kMaxDoublings; ++doubling) DATA_INTERPOLATION(NPT);
+    for (int doubling = 0; NPT >= 3 && NPT < kDensifiedBelow && doubling < kMaxDoublings; ++doubling)
+        DATA_INTERPOLATION(NPT);
 
     for (int i = 1; i <= kMaxPoints; ++i) {
         const float f = sf.FREQ_W(i);

@@ -18,17 +18,21 @@ void LOG_ERROR_MESSAGE(std::string_view message) {
 
 namespace {
 
-// A name never set holds NULs only. The summary shows such a model or file name as blanks, so
-// that its line reads as text. Lines 3 and 4 keep the NULs of their fields (never set), as the
-// summary's layout has them, so the file is not plain text throughout.
-bool never_set(std::string_view name) {
-    return !name.empty() && name.find_first_not_of('\0') == std::string_view::npos;
+// A field never set holds NULs only: the summary shows it as blanks of its width, so that the
+// file reads as text throughout. A name that was set shows whole, even a blank one.
+bool never_set(std::string_view field) {
+    return !field.empty() && field.find_first_not_of('\0') == std::string_view::npos;
 }
 
-// A data file name as its summary line shows it: whole, or nothing when it was never set.
-std::string summary_name(const PathText& name) {
-    const std::string_view t = name.trimmed();
-    return never_set(t) ? std::string() : std::string(t);
+template <int N>
+std::string shown(const FText<N>& field) {
+    return never_set(field.view()) ? std::string(N, ' ') : field.str();
+}
+
+// A data file name or the Kp text as its summary line shows it: without trailing blanks.
+template <int N>
+std::string shown_trimmed(const FText<N>& field) {
+    return std::string(trim_right(shown(field)));
 }
 
 }  // namespace
@@ -56,14 +60,13 @@ void WRITE_CONFIG() {
                             cfg.open_failure());
         return;
     }
-    if (never_set(rf.FIELD_MODEL.view())) cfg.writef("(A29,1X,A4)", "Default magnetic field model:", "    ");
-    else cfg.writef("(A29,1X,A4)", "Default magnetic field model:", rf.FIELD_MODEL);
-    cfg.writef("(A28,1X,A6)", "Field line plotting options:", rf.PLOT_OPTION);
-    cfg.writef("(A32,1X,A3)", "Pre-specified Dst/IMF/SWE Files?", rf.PRESPECIFIED_FILES);
-    cfg.writef("(A)", "Kp value used: " + std::string(rf.KP_TEXT.trimmed()));
-    cfg.writef("(A)", "DST: " + summary_name(rf.DST_FILE));
-    cfg.writef("(A)", "IMF: " + summary_name(rf.IMF_FILE));
-    cfg.writef("(A)", "SW:  " + summary_name(rf.SW_FILE));
+    cfg.writef("(A29,1X,A4)", "Default magnetic field model:", shown(rf.FIELD_MODEL));
+    cfg.writef("(A28,1X,A6)", "Field line plotting options:", shown(rf.PLOT_OPTION));
+    cfg.writef("(A32,1X,A3)", "Pre-specified Dst/IMF/SWE Files?", shown(rf.PRESPECIFIED_FILES));
+    cfg.writef("(A)", "Kp value used: " + shown_trimmed(rf.KP_TEXT));
+    cfg.writef("(A)", "DST: " + shown_trimmed(rf.DST_FILE));
+    cfg.writef("(A)", "IMF: " + shown_trimmed(rf.IMF_FILE));
+    cfg.writef("(A)", "SW:  " + shown_trimmed(rf.SW_FILE));
     cfg.close();
 }
 

@@ -165,8 +165,9 @@ struct Closing {
 void log_closings(const Closing (&closings)[kTracesRead + 1]) {
     for (int k = 1; k <= kTracesRead; ++k) {
         if (closings[k].line == 0) continue;
+        // Four places, as in " CLOSED AT LINE  53", and never fewer than one blank before it.
         std::string number = std::to_string(closings[k].line);
-        if (number.size() < 4) number.insert(0, 4 - number.size(), ' ');
+        number.insert(0, number.size() < 4 ? 4 - number.size() : 1, ' ');
         run_log().write("TRACE #" + std::to_string(k) + " CLOSED AT LINE" + number +
                         " BY A LINE THAT IS NOT A POINT: " + printable(closings[k].text));
     }

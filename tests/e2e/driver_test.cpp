@@ -126,8 +126,8 @@ TEST(Driver, TwoTraceSessionFiles) {
         ASSERT_EQ(cfg.size(), 7u);
         EXPECT_EQ(cfg[0], c.model_line);
         EXPECT_EQ(cfg[1], "Field line plotting options: None  ");
-        EXPECT_EQ(cfg[2], "Pre-specified Dst/IMF/SWE Files? " + std::string(3, '\0'));
-        EXPECT_EQ(cfg[3], "Kp value used: " + std::string(10, '\0'));
+        EXPECT_EQ(cfg[2], "Pre-specified Dst/IMF/SWE Files?    ");
+        EXPECT_EQ(cfg[3], "Kp value used: ");
         // No geospace folder: no data file was found, and none is named.
         EXPECT_EQ(cfg[4], "DST: ");
         EXPECT_EQ(cfg[5], "IMF: ");

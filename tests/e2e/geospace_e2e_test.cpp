@@ -67,8 +67,12 @@ TEST(GeospaceRun, ExampleRunsToTheEnd) {
     EXPECT_EQ(count_errors(log), 1);
     EXPECT_NE(std::find(log.begin(), log.end(), "ERROR: Reading Kp index not implemented"), log.end());
     EXPECT_NE(std::find(log.begin(), log.end(), "SATELLITE POSITION:"), log.end());
+    // Plain text: the fields the run never sets (lines 3 and 4) are blanks.
+    EXPECT_EQ(test::read_file(dir + "/ZYR_NH_CFG.TXT").find('\0'), std::string::npos);
     const Lines cfg = test::read_lines(dir + "/ZYR_NH_CFG.TXT");
     ASSERT_EQ(cfg.size(), 7u);
+    EXPECT_EQ(cfg[2], "Pre-specified Dst/IMF/SWE Files?    ");
+    EXPECT_EQ(cfg[3], "Kp value used: ");
     const std::string month = kExamples + "/geospace/2005-03/";
     EXPECT_EQ(cfg[4], "DST: " + month + "Dst2005-03.txt");
     EXPECT_EQ(cfg[5], "IMF: " + month + "ac_h0_mfi_20050315_v01.cdf");

@@ -1,12 +1,13 @@
 // Whole runs of soundings and data folders with one fault each, checked for what the run says
 // about it (the line that closed a trace, where the previous day's ACE file was looked for) and
-// for what it fits (no densified point drawn from a point without a range).
+// for what it fits (no densified point drawn from a point without a range, a long trace as it is).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,29 @@ std::string far_trace_first() {
     out.push_back("* END OF TRACE 1");
     out.insert(out.end(), lines.begin() + 43, lines.end());               // * TRACES END onward
     return text_of(out);
+}
+
+// EXAMPLE.RSI with 960 comment lines before trace 1's points, which the reader passes over,
+// and trace 1 closed at line 1025 by a line that is not a point.
+std::string closed_at_line_1025() {
+    Lines lines = lines_of(test::read_file(kExamples + "/EXAMPLE.RSI"));
+    if (lines.size() < 65 || lines[64] != "* END OF TRACE 1") return "";
+    lines[64] = "END1";
+    lines.insert(lines.begin() + 24, 960, "*");
+    return text_of(lines);
+}
+
+// EXAMPLE.RSI with a trace 1 of 45 points, 30 of them without a range: its 40 points (lines
+// 25-64), of which only 15 keep their ranges, then 5 more points.
+std::string long_trace_mostly_without_ranges() {
+    const std::set<int> kept = {1, 3, 6, 9, 12, 14, 17, 20, 23, 26, 28, 31, 34, 37, 40};
+    Lines lines = lines_of(test::read_file(kExamples + "/EXAMPLE.RSI"));
+    if (lines.size() < 65 || lines[64] != "* END OF TRACE 1") return "";
+    for (int i = 1; i <= 40; ++i)
+        if (!kept.count(i)) lines[23 + i].replace(9, 9, "-1.000000");
+    lines.insert(lines.begin() + 64, {" 340.0000-1.000000", " 350.0000-1.000000", " 360.0000 0.000000",
+                                      " 370.0000-1.000000", " 380.0000-1.000000"});
+    return text_of(lines);
 }
 
 // The X-mode points of the first "POINTS USED FOR INVERSION:" block of a run log.
@@ -139,6 +163,18 @@ TEST(RunReports, WhatARunSaysOfOneFault) {
         {"the IMF file of 28 February, of another version, in the February folder is found", on_march_1,
          day_data(3, 1, true, "2005-02/ac_h0_mfi_20050228_v01.cdf", "2005-02/ac_h0_mfi_20050228_v03.cdf"), 41,
          {"ERROR: Reading Kp index not implemented", "INVERSION FAILED FOR TRACE #2"}, failed_trace2},
+        {"a closing line past line 999 keeps a blank before its number", closed_at_line_1025(), example_data, 0,
+         {" INPUT FILE=S.RSI", "TRACE #1 CLOSED AT LINE 1025 BY A LINE THAT IS NOT A POINT: END1",
+          "OUTPUT FILE=S.RSI.OUT"},
+         ""},
+        {"a trace of 30 points or more is fitted as it is: only its points with a range, none added",
+         long_trace_mostly_without_ranges(), example_data, 0,
+         {"POINTS USED FOR INVERSION:", "  FXSTART=  108.840935    NFQX=  15",
+          "( 111.437  0.375)( 117.851  0.689)( 128.172  0.992)( 139.396  1.226)( 151.604  1.427)",
+          "( 160.330  1.550)( 174.371  1.721)( 189.641  1.883)( 206.249  2.036)( 224.311  2.183)",
+          "( 237.223  2.278)( 257.997  2.417)( 280.591  2.552)( 305.164  2.683)( 331.888  2.811)",
+          "  FZSTART=", "INVERSION COMPLETED FOR TRACE #1"},
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

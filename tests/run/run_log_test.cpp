@@ -29,7 +29,7 @@ TEST(RunLog, ErrorLine) {
 }
 
 // The summary as the run leaves it: field model and plot option from the command line,
-// two files found, the never-set flag and Kp fields still NUL, the solar-wind file never found.
+// two files found, the flag and Kp fields never set, the solar-wind file never found.
 void set_run_files() {
     auto& rf = RUN_FILES_BLOCK;
     rf.FIELD_MODEL = "T96 ";
@@ -43,8 +43,7 @@ void set_run_files() {
 
 std::string expected_summary() {
     return std::string("Default magnetic field model: T96 \n") + "Field line plotting options: None  \n" +
-           "Pre-specified Dst/IMF/SWE Files? " + std::string(3, '\0') + "\n" + "Kp value used: " +
-           std::string(10, '\0') + "\n" + "DST: /geo/DST/dst0503.dat\n" +
+           "Pre-specified Dst/IMF/SWE Files?    \n" + "Kp value used: \n" + "DST: /geo/DST/dst0503.dat\n" +
            "IMF: /geo/ACE/ac_h0_mfi_20050315_v04.cdf\n" + "SW:  \n";
 }
 
