@@ -81,8 +81,9 @@ bool TextFile::open_writing() {
     if (regular_) {
         if (protected_input_is(dev_, ino_)) failure_ = "it is also the input file " + g_input_name + ", which the run is reading";
         for (const TextFile* other : open_files()) {
-            if (failure_.empty() && other != this && other->f_ && !other->reading_ && other->regular_ &&
-                other->dev_ == dev_ && other->ino_ == ino_)
+            if (!failure_.empty()) break;
+            if (other != this && other->f_ && !other->reading_ && other->regular_ && other->dev_ == dev_ &&
+                other->ino_ == ino_)
                 failure_ = "it is also " + other->name_ + ", which the run is writing";
         }
         if (!failure_.empty()) {

@@ -34,6 +34,10 @@ bool last_match(const std::string& pattern, std::string& found) {
     return r != DirSearch::Error;
 }
 
+// The daily ACE files' names begin with these, followed by YYYYMMDD_v<version>.cdf.
+constexpr const char* kImfPrefix = "ac_h0_mfi_";
+constexpr const char* kSwPrefix = "ac_h0_swe_";
+
 // Date text YYYYMMDD, or YYYY-MM with sep.
 std::string year_month(int32_t year, int32_t month, const char* sep) {
     return fmt("(I4)", year) + sep + fmt("(I2.2)", month);
@@ -81,8 +85,8 @@ void GET_DEFAULT_FNAMES(int32_t& exit_code) {
 
     // The texts of the status table for these codes; the folder or file says where.
     struct Search { const char* prefix; PathText* file; int32_t error_code; const char* missing; };
-    const Search searches[2] = {{"ac_h0_mfi_", &rf.IMF_FILE, 4, "NO IMF DATA FILE."},
-                                {"ac_h0_swe_", &rf.SW_FILE, 2, "NO SOLAR WIND PLASMA DATA FILE."}};
+    const Search searches[2] = {{kImfPrefix, &rf.IMF_FILE, 4, "NO IMF DATA FILE."},
+                                {kSwPrefix, &rf.SW_FILE, 2, "NO SOLAR WIND PLASMA DATA FILE."}};
     for (int i = 0; i < 2; ++i) {
         const Search& s = searches[i];
         s.file->fill(' ');
@@ -103,6 +107,12 @@ void GET_DEFAULT_FNAMES(int32_t& exit_code) {
         return;
     }
     rf.DST_FILE = dst;
+}
+
+bool is_data_file_name(std::string_view month, std::string_view name) {
+    for (const char* prefix : {kImfPrefix, kSwPrefix})
+        if (wildcard_match(std::string(prefix) + "????????_v*.cdf", name)) return true;
+    return name == "Dst" + std::string(month) + ".txt";
 }
 
 // Day of year of year/month/day.

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "common/ftext.h"
 
@@ -19,6 +20,9 @@ const std::string& discovery_failure();
 // The pattern the last GET_DEFAULT_FNAMES searched for the IMF (imf true) or solar-wind files,
 // "<folder>/YYYY-MM/ac_h0_mfi_YYYYMMDD_v*.cdf"; "" when it searched none.
 const std::string& ace_pattern(bool imf);
+// True when name, in the month folder month ("YYYY-MM"), is one the discovery looks for: the
+// month's Dst file or a daily ACE file of any date and version.
+bool is_data_file_name(std::string_view month, std::string_view name);
 // Day of year of a date (every fourth year a leap year).
 void DAYNO(int32_t year, int32_t month, int32_t day, int32_t& doy);
 

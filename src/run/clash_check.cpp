@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
@@ -15,7 +14,7 @@
 #include <utility>
 
 #include "common/session_files.h"
-#include "platform/platform.h"
+#include "geospace/file_discovery.h"
 #include "run/output_names.h"
 
 namespace zyr {
@@ -224,9 +223,7 @@ private:
             if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
             folders_.emplace(id_of(st), dir);
             for (const std::string& name : names_in(dir)) {
-                if (name != "Dst" + month + ".txt" && !wildcard_match("ac_h0_mfi_????????_v*.cdf", name) &&
-                    !wildcard_match("ac_h0_swe_????????_v*.cdf", name))
-                    continue;
+                if (!is_data_file_name(month, name)) continue;
                 const std::string file = dir + "/" + name;
                 if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) files_.emplace(id_of(st), file);
             }
