@@ -57,16 +57,44 @@ bool protected_input_is(dev_t dev, ino_t ino) {
     return g_input_protected && g_input_dev == dev && g_input_ino == ino;
 }
 
+// The files of the standard output and error, as the run started: a file opened for writing
+// that is one of them would have two writers.
+struct StandardStream {
+    bool regular = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    const char* name;
+};
+static const StandardStream* standard_streams() {
+    static const auto* streams = [] {
+        auto* s = new StandardStream[2]{{.name = "the standard output"}, {.name = "the standard error"}};
+        for (int fd = 1; fd <= 2; ++fd) {
+            struct stat st;
+            StandardStream& out = s[fd - 1];
+            out.regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+            out.dev = st.st_dev;
+            out.ino = st.st_ino;
+        }
+        return s;
+    }();
+    return streams;
+}
+
 // Opens the file for writing and empties it. The open does not block (a FIFO without a
-// reader is refused); only a regular file is emptied, so a link to a device writes to the
-// device as before. A regular file is first compared with the input being processed and with
-// every file open for writing: a link may lead to one of them by any way (a link to
-// /dev/fd/N among them, or a link changed while the run goes on), and emptying it would lose
-// it. Such a file is closed untouched, and failure_ names the other one.
-bool TextFile::open_writing() {
-    const int fd = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+// reader is refused). Links are followed as the system's rule for shared folders allows
+// (open_following_links); a fresh file is made new, no link followed. Only a regular file is
+// emptied, so a link to a character device (/dev/null, a terminal) writes to the device as
+// before; a block device keeps what is written and is refused. A regular file is first
+// compared with the input being processed, with every file open for writing and with the
+// standard output and error: a link may lead to one of them by any way (a link to /dev/fd/N
+// among them, or a link changed while the run goes on), and emptying it would lose it. Such
+// a file is closed untouched, and failure_ names the other one.
+bool TextFile::open_writing(bool fresh) {
+    const int flags = O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    const int fd = fresh ? ::open(name_.c_str(), flags | O_EXCL | O_NOFOLLOW, 0666)
+                         : open_following_links(name_, flags, failure_);
     if (fd < 0) {
-        failure_ = std::strerror(errno);
+        if (fresh) failure_ = std::strerror(errno);
         return false;
     }
     struct stat st;
@@ -78,6 +106,7 @@ bool TextFile::open_writing() {
     regular_ = S_ISREG(st.st_mode);
     dev_ = st.st_dev;
     ino_ = st.st_ino;
+    if (S_ISBLK(st.st_mode)) failure_ = "it is a block device";
     if (regular_) {
         if (protected_input_is(dev_, ino_)) failure_ = "it is also the input file " + g_input_name + ", which the run is reading";
         for (const TextFile* other : open_files()) {
@@ -86,15 +115,20 @@ bool TextFile::open_writing() {
                 other->ino_ == ino_)
                 failure_ = "it is also " + other->name_ + ", which the run is writing";
         }
-        if (!failure_.empty()) {
-            ::close(fd);
-            return false;
+        for (int s = 0; s < 2 && failure_.empty(); ++s) {
+            const StandardStream& stream = standard_streams()[s];
+            if (stream.regular && stream.dev == dev_ && stream.ino == ino_)
+                failure_ = std::string("it is also ") + stream.name;
         }
-        if (::ftruncate(fd, 0) != 0) {
-            failure_ = std::strerror(errno);
-            ::close(fd);
-            return false;
-        }
+    }
+    if (!failure_.empty()) {
+        ::close(fd);
+        return false;
+    }
+    if (regular_ && ::ftruncate(fd, 0) != 0) {
+        failure_ = std::strerror(errno);
+        ::close(fd);
+        return false;
     }
     f_ = stream_of_descriptor(fd, "wb");
     if (!f_) failure_ = std::strerror(errno);
@@ -114,8 +148,9 @@ bool TextFile::open(std::string_view name, Mode mode) {
         reading_ = true;
         break;
     case Mode::Replace:
+    case Mode::New:
         reading_ = false;
-        open_writing();
+        open_writing(mode == Mode::New);
         break;
     case Mode::CreateOrOpen:
         f_ = open_regular_file(name_, &failure_);
@@ -127,7 +162,7 @@ bool TextFile::open(std::string_view name, Mode mode) {
             if (::lstat(name_.c_str(), &st) == 0) return false;
             failure_.clear();
             reading_ = false;
-            open_writing();
+            open_writing(false);
         }
         break;
     }
@@ -150,7 +185,7 @@ void TextFile::write(std::string_view record) {
         open_files().erase(this);
         reading_ = false;
         failure_.clear();
-        if (!open_writing()) {
+        if (!open_writing(false)) {
             write_failed(failure_);
             return;
         }

@@ -15,6 +15,8 @@ public:
         MustExist,     // read an existing file; open() fails when it does not exist
         Replace,       // write, replacing any earlier file of that name
         CreateOrOpen,  // read from the start when it exists, else create it; a write starts over
+        New,           // write a file made new by this open, never through a link: a name
+                       // that exists (file, folder or link) is not opened
     };
 
     TextFile() = default;
@@ -28,7 +30,8 @@ public:
     std::FILE* stream() const { return f_; }
     const std::string& name() const { return name_; }
     // Why the last open() failed: the failing call's reason, that the file is not a regular
-    // one, or (opened for writing) that it is the input or another file open for writing.
+    // one, or (opened for writing) that it is the input, another file open for writing, the
+    // standard output or error, a block device, or a link another user left in a shared folder.
     const std::string& open_failure() const { return failure_; }
 
     // Writes one record ("\n" appended). A record holding '\n' writes several lines.
@@ -53,7 +56,7 @@ public:
     bool flush();
 
 private:
-    bool open_writing();
+    bool open_writing(bool fresh);
     void write_failed(const std::string& reason);
 
     std::FILE* f_ = nullptr;

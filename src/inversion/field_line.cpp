@@ -342,7 +342,7 @@ void write_field_line_listings(int32_t imax) {
     }
 
     TextFile f;
-    if (!open_listing(f, current_output_name(InputOutput::FieldLine))) return;
+    if (!open_own_output(f, InputOutput::FieldLine, "listing")) return;
     const int n1 = fl.FL_NPTS(1), n2 = fl.FL_NPTS(2);
     if (imax < 1) imax = 1;
     if (imax > n2 && n2 >= 1) imax = n2;

@@ -7,8 +7,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fcntl.h>
+#include <climits>
+#include <linux/magic.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -106,6 +109,56 @@ bool folder_exists(std::string_view name) {
     std::string n(name);
     while (n.size() > 1 && n.back() == '/') n.pop_back();
     return !n.empty() && ::stat(n.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool link_may_be_followed(uid_t link_owner, mode_t folder_mode, uid_t folder_owner) {
+    const bool shared = (folder_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+    return !shared || link_owner == ::geteuid() || link_owner == folder_owner;
+}
+
+int open_following_links(const std::string& name, int flags, std::string& why) {
+    std::string path = name;
+    for (int hop = 0; hop <= 40; ++hop) {  // the system gives up after 40 links too
+        const int fd = ::open(path.c_str(), flags | O_NOFOLLOW, 0666);
+        if (fd >= 0) return fd;
+        // The last part may be a link (or the path holds too many): some systems refuse a link
+        // of another user's in a shared folder before they see O_NOFOLLOW.
+        const int failed = errno;
+        if (failed != ELOOP && failed != EACCES) break;
+        struct stat link, folder;
+        if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
+            errno = failed;
+            break;
+        }
+        const size_t slash = path.rfind('/');
+        const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+        struct statfs fs;
+        if (::statfs(dir.c_str(), &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC) {
+            const int file = ::open(path.c_str(), flags, 0666);
+            if (file < 0) why = std::strerror(errno);
+            return file;
+        }
+        if (::stat(dir.c_str(), &folder) == 0 && !link_may_be_followed(link.st_uid, folder.st_mode, folder.st_uid)) {
+            char* real = ::realpath(dir.c_str(), nullptr);
+            const std::string shown = real ? real : dir;
+            std::free(real);
+            why = (hop == 0 ? std::string("it is a link") : "it leads through " + path + ", a link") +
+                  " that another user left in the shared folder " + shown;
+            return -1;
+        }
+        char target[PATH_MAX];
+        const ssize_t n = ::readlink(path.c_str(), target, sizeof target);
+        if (n <= 0 || size_t(n) >= sizeof target) {
+            if (n > 0) errno = ENAMETOOLONG;
+            break;
+        }
+        std::string next(target, size_t(n));
+        if (next[0] != '/' && dir != ".") next = dir + "/" + next;
+        path = std::move(next);
+        errno = ELOOP;
+    }
+    why = std::strerror(errno);
+    return -1;
 }
 
 bool wildcard_match(std::string_view pat, std::string_view s) {

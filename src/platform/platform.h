@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 #include <vector>
 
 #include "common/ftext.h"
@@ -39,6 +40,16 @@ constexpr const char* kNotRegular = "not a regular file";
 // that follow. Closes the descriptor and returns nullptr when no stream can be made.
 std::FILE* stream_of_descriptor(int fd, const char* mode);
 bool folder_exists(std::string_view name);
+
+// The system's own rule for a symbolic link in a folder that is sticky and writable by others
+// (such as /tmp): such a link is followed only when it belongs to the user who runs or to the
+// folder's owner. Another user may leave a link there that the user could not have made.
+bool link_may_be_followed(uid_t link_owner, mode_t folder_mode, uid_t folder_owner);
+// Opens a file by name with the given open flags (O_NOFOLLOW is added hop by hop), following
+// its symbolic links one at a time as the system does, but by the rule above whatever the
+// system's settings. The links of /proc (/dev/fd/N and the like) name open files, not paths,
+// and are left to the system. Returns the descriptor, or -1 with why set.
+int open_following_links(const std::string& name, int flags, std::string& why);
 
 // Directory search by a wildcard pattern ("*" and "?" in the name part only), in name order.
 // Only regular files (after following links) match.

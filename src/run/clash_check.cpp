@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
@@ -15,6 +17,7 @@
 
 #include "common/session_files.h"
 #include "geospace/file_discovery.h"
+#include "platform/platform.h"
 #include "run/output_names.h"
 
 namespace zyr {
@@ -43,22 +46,32 @@ std::pair<std::string, std::string> split_last(const std::string& name) {
 // number, the same for every text that resolves to it; 0 is no folder.
 class Folders {
 public:
+    struct Info {
+        FileId id;
+        mode_t mode;
+        uid_t owner;
+    };
     uint32_t id(const std::string& dir) {
         const auto [it, fresh] = by_text_.try_emplace(dir, 0);
         if (!fresh) return it->second;
         struct stat st;
         if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 0;
         const auto [at, added] = by_file_.try_emplace(id_of(st), uint32_t(texts_.size() + 1));
-        if (added) texts_.push_back(dir);
+        if (added) {
+            texts_.push_back(dir);
+            info_.push_back({id_of(st), st.st_mode, st.st_uid});
+        }
         return it->second = at->second;
     }
     // The text the folder was first asked by.
     const std::string& text(uint32_t id) const { return texts_[id - 1]; }
+    const Info& info(uint32_t id) const { return info_[id - 1]; }
 
 private:
     std::unordered_map<std::string, uint32_t> by_text_;
     std::unordered_map<FileId, uint32_t, FileIdHash> by_file_;
     std::vector<std::string> texts_;
+    std::vector<Info> info_;
 };
 
 // Keys as short byte strings: an entry is its folder's number and its last part as written
@@ -128,16 +141,20 @@ private:
 
 // What a name reaches when it is opened: the entries of its chain of symbolic links, its own
 // first, and the file at the end of the chain when there is one. A dangling link creates the
-// file it points to, so a name that names no file yet reaches where it would be created.
+// file it points to, so a name that names no file yet reaches where it would be created. A
+// name the run removes before it writes anything (removed) is absent then: a chain through it
+// ends there, where the run will have made its own file.
 struct Reach {
     std::vector<uint32_t> folders;  // of each entry, in order
     std::vector<std::string> parts;
     bool exists = false;  // the end of the chain exists; st holds its status
     bool usable = true;   // false: a loop, a link too long, or a folder that is not there
+    int foreign = -1;     // the first entry that is a link another user left in a shared folder
     struct stat st {};
 };
 
-Reach reach(const std::string& name, Folders& folders) {
+template <class Removed>
+Reach reach(const std::string& name, Folders& folders, const Removed& removed) {
     Reach r;
     std::string p = name;
     for (int hop = 0; hop <= 40; ++hop) {  // the system gives up after 40 links too
@@ -146,6 +163,7 @@ Reach reach(const std::string& name, Folders& folders) {
         if (folder == 0) break;
         r.folders.push_back(folder);
         r.parts.push_back(std::move(part));
+        if (hop > 0 && removed(folder, r.parts.back())) return r;
         if (::lstat(p.c_str(), &r.st) != 0) {
             r.usable = errno == ENOENT;
             return r;
@@ -154,6 +172,8 @@ Reach reach(const std::string& name, Folders& folders) {
             r.exists = true;
             return r;
         }
+        const Folders::Info& in = folders.info(folder);
+        if (r.foreign < 0 && !link_may_be_followed(r.st.st_uid, in.mode, in.owner)) r.foreign = hop;
         char target[PATH_MAX];
         const ssize_t n = ::readlink(p.c_str(), target, sizeof target);
         if (n <= 0 || size_t(n) >= sizeof target) break;
@@ -170,36 +190,26 @@ Reach reach(const std::string& name, Folders& folders) {
 // name of its file: no other name can reach the data.
 class GeospaceData {
 public:
+    struct Folder {
+        std::string name;
+        std::string month;  // YYYY-MM; "" for the data folder itself
+    };
+
     explicit GeospaceData(std::string given) : given_(std::move(given)) {
         while (given_.size() > 1 && given_.back() == '/') given_.pop_back();
     }
 
-    // The name of the geospace folder, or of a month folder, that holds the folder (as it
-    // resolves, at any depth); "" when none does.
-    std::string folder_holding(const std::string& dir) {
+    // The first of the folders that could not be listed ("" when none), and why.
+    const std::string& unlisted() {
         list();
-        if (folders_.empty()) return "";
-        int fd = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        std::string found;
-        for (int up = 0; fd >= 0 && up < 4096; ++up) {
-            struct stat st;
-            if (::fstat(fd, &st) != 0) break;
-            const auto at = folders_.find(id_of(st));
-            if (at != folders_.end()) {
-                found = at->second;
-                break;
-            }
-            const int parent = ::openat(fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
-            struct stat pst;
-            if (parent < 0 || ::fstat(parent, &pst) != 0 || id_of(pst) == id_of(st)) {  // the root
-                if (parent >= 0) ::close(parent);
-                break;
-            }
-            ::close(fd);
-            fd = parent;
-        }
-        if (fd >= 0) ::close(fd);
-        return found;
+        return unlisted_;
+    }
+    const std::string& unlisted_why() const { return unlisted_why_; }
+    // The data folder or the month folder that is this folder; nullptr when it is none.
+    const Folder* folder(FileId id) {
+        list();
+        const auto at = folders_.find(id);
+        return at == folders_.end() ? nullptr : &at->second;
     }
     // The name of the data file that is this file; "" when it is none.
     std::string data_file(FileId id) {
@@ -214,35 +224,83 @@ private:
         listed_ = true;
         if (given_.empty() || given_.find('\0') != std::string::npos) return;
         struct stat st;
-        if (::stat(given_.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
-        folders_.emplace(id_of(st), given_);
+        if (::stat(given_.c_str(), &st) != 0) {
+            // A folder the run cannot reach has no data it reads; one it may not look into
+            // may still hold data another name reaches.
+            if (errno == EACCES) {
+                unlisted_ = given_;
+                unlisted_why_ = std::strerror(errno);
+            }
+            return;
+        }
+        if (!S_ISDIR(st.st_mode)) return;
+        folders_.emplace(id_of(st), Folder{given_, ""});
         const std::string root = given_ == "/" ? given_ : given_ + "/";
-        for (const std::string& month : names_in(given_)) {
+        std::vector<std::string> months;
+        if (!names_in(given_, months)) return;
+        for (const std::string& month : months) {
             if (month.size() != 7 || month[4] != '-') continue;  // YYYY-MM
             const std::string dir = root + month;
             if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
-            folders_.emplace(id_of(st), dir);
-            for (const std::string& name : names_in(dir)) {
+            folders_.emplace(id_of(st), Folder{dir, month});
+            std::vector<std::string> names;
+            if (!names_in(dir, names)) return;
+            for (const std::string& name : names) {
                 if (!is_data_file_name(month, name)) continue;
                 const std::string file = dir + "/" + name;
                 if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) files_.emplace(id_of(st), file);
             }
         }
     }
-    static std::vector<std::string> names_in(const std::string& dir) {
-        std::vector<std::string> names;
-        if (DIR* d = ::opendir(dir.c_str())) {
-            while (const dirent* e = ::readdir(d)) names.emplace_back(e->d_name);
-            ::closedir(d);
+    // The names in a folder; false, with the folder named in unlisted_, when it cannot be listed.
+    bool names_in(const std::string& dir, std::vector<std::string>& names) {
+        DIR* d = ::opendir(dir.c_str());
+        if (!d) {
+            unlisted_ = dir;
+            unlisted_why_ = std::strerror(errno);
+            return false;
         }
-        return names;
+        while (const dirent* e = ::readdir(d)) names.emplace_back(e->d_name);
+        ::closedir(d);
+        return true;
     }
 
     std::string given_;
     bool listed_ = false;
-    std::unordered_map<FileId, std::string, FileIdHash> folders_;
+    std::string unlisted_, unlisted_why_;
+    std::unordered_map<FileId, Folder, FileIdHash> folders_;
     std::unordered_map<FileId, std::string, FileIdHash> files_;
 };
+
+// Why a name written through, as it reaches (r), would write into the geospace data; "" when
+// it would not. Only a second name of a file can reach the data: a symbolic link (linked) or
+// a file with other names. Such a name may not lead to a month folder or the data folder,
+// nor reach a data file, nor dangle to a data file's name (it would make a new data file);
+// any other file there is written as anywhere else. When a folder of the data cannot be
+// listed, no second name can be told apart from the data.
+std::string geospace_refusal(const std::string& name, const Reach& r, Folders& folders, GeospaceData& geospace) {
+    const bool linked = r.folders.size() > 1;
+    if (!linked && !(r.exists && r.st.st_nlink > 1)) return "";
+    const std::string head = "ZYR_NH: the run would write " + name, tail = "; the run does not start";
+    if (!geospace.unlisted().empty())
+        return head + (linked ? ", a link," : ", a hard link,") + " but cannot list the geospace data folder " +
+               geospace.unlisted() + " to tell whether it leads to the data: " + geospace.unlisted_why() + tail;
+    if (r.exists && S_ISDIR(r.st.st_mode)) {
+        const GeospaceData::Folder* f = geospace.folder(id_of(r.st));
+        return f ? head + ", a link to the geospace data folder " + f->name + tail : "";
+    }
+    if (r.exists) {
+        const std::string data = geospace.data_file(id_of(r.st));
+        if (data.empty()) return "";
+        return head + (linked ? ", a link to" : ", a hard link to") + " the geospace data file " + data + tail;
+    }
+    for (size_t e = 1; e < r.folders.size(); ++e) {
+        const GeospaceData::Folder* f = geospace.folder(folders.info(r.folders[e]).id);
+        if (f && !f->month.empty() && is_data_file_name(f->month, r.parts[e]))
+            return head + ", a link into the geospace data folder " + f->name + tail;
+    }
+    return "";
+}
 
 // One name the run writes: a session file (input kNoInput) or a file named after an input.
 constexpr uint32_t kNoInput = UINT32_MAX;
@@ -280,8 +338,35 @@ ClashCheck clash_before_the_start(const std::vector<std::string>& inputs, bool w
         return w.input == kNoInput ? std::string(kSessionFiles[w.which])
                                    : input_output_name(inputs[w.input], InputOutput(w.which));
     };
+
+    // The names every input found has removed before anything is written there (its .PRO,
+    // .POS and .FDL), known by the input's own folder and name: listed only when a chain
+    // passes through a name with such an extension.
+    KeyTable input_at;
+    bool inputs_listed = false;
+    std::string input_key;
+    const auto removed = [&](uint32_t folder, std::string_view part) {
+        constexpr size_t kExt = 4;  // ".PRO"
+        if (part.size() <= kExt) return false;
+        const std::string_view ext = part.substr(part.size() - kExt);
+        if (ext != ".PRO" && ext != ".POS" && ext != ".FDL") return false;
+        if (!inputs_listed) {
+            inputs_listed = true;
+            for (uint32_t k = 0; k < inputs.size(); ++k) {
+                if (!out.inputs[k].found) continue;
+                const auto [dir, name] = split_last(inputs[k]);
+                if (const uint32_t at = folders.id(dir)) {
+                    entry_key(input_key, at, name);
+                    input_at.add(input_key, k);
+                }
+            }
+        }
+        entry_key(input_key, folder, part.substr(0, part.size() - kExt));
+        return input_at.find(input_key) != KeyTable::kNone;
+    };
+
     KeyTable first_at;  // key -> the first name written there
-    std::string key, twice, into_geospace;
+    std::string key, twice, refused;
     // Adds the keys of the name written last; the first key already held by another name
     // makes the two one file.
     const auto add_key = [&](const std::string& k) {
@@ -293,40 +378,37 @@ ClashCheck clash_before_the_start(const std::vector<std::string>& inputs, bool w
     };
     // A name written through (the .OUT, the session files, the listings) is the file it
     // reaches: it clashes with any name that reaches that file or passes through one of its
-    // links. None may lead into the geospace data: a link there, or a second name of a data
-    // file, would replace data of a later run.
+    // links. It may not pass through a link that another user left in a shared folder, nor
+    // lead into the geospace data (geospace_refusal).
     const auto add_written_through = [&](const std::string& name) {
-        const Reach r = reach(name, folders);
+        const Reach r = reach(name, folders, removed);
+        if (r.foreign >= 0 && refused.empty()) {
+            const uint32_t folder = r.folders[size_t(r.foreign)];
+            char* real = ::realpath(folders.text(folder).c_str(), nullptr);
+            const std::string shown = real ? real : folders.text(folder);
+            std::free(real);
+            refused = "ZYR_NH: the run would write " + name +
+                      (r.foreign == 0 ? std::string(", a link")
+                                      : " through " + folders.text(folder) + "/" + r.parts[size_t(r.foreign)] + ", a link") +
+                      " that another user left in the shared folder " + shown + "; the run does not start";
+        }
         // A name that cannot be opened writes nothing (its failure is named when it is
         // written); a device such as /dev/null or a folder keeps nothing that a second name
-        // could lose.
-        if (!r.usable || (r.exists && !S_ISREG(r.st.st_mode))) return;
-        for (size_t e = 0; e < r.folders.size(); ++e) {
-            entry_key(key, r.folders[e], r.parts[e]);
-            add_key(key);
-        }
-        if (r.exists) {
-            file_key(key, id_of(r.st));
-            add_key(key);
-        }
-        if (!into_geospace.empty()) return;
-        const bool linked = r.folders.size() > 1;
-        if (r.exists && (linked || r.st.st_nlink > 1)) {
-            const std::string data = geospace.data_file(id_of(r.st));
-            if (!data.empty()) {
-                into_geospace = "ZYR_NH: the run would write " + name + (linked ? ", a link to" : ", a hard link to") +
-                                " the geospace data file " + data + "; the run does not start";
-                return;
+        // could lose, but for the folders of the geospace data.
+        if (!r.usable) return;
+        if (!r.exists || S_ISREG(r.st.st_mode)) {
+            for (size_t e = 0; e < r.folders.size(); ++e) {
+                entry_key(key, r.folders[e], r.parts[e]);
+                add_key(key);
             }
-        }
-        for (size_t e = 1; e < r.folders.size(); ++e) {
-            const std::string dir = geospace.folder_holding(folders.text(r.folders[e]));
-            if (!dir.empty()) {
-                into_geospace = "ZYR_NH: the run would write " + name + ", a link into the geospace data folder " +
-                                dir + "; the run does not start";
-                return;
+            if (r.exists) {
+                file_key(key, id_of(r.st));
+                add_key(key);
             }
+        } else if (!S_ISDIR(r.st.st_mode)) {
+            return;
         }
+        if (refused.empty()) refused = geospace_refusal(name, r, folders, geospace);
     };
 
     // The names written, in the order the run first writes them: the session files, then
@@ -370,7 +452,7 @@ ClashCheck clash_before_the_start(const std::vector<std::string>& inputs, bool w
     // The first name written that reaches the file (when known), or passes through a link,
     // of a name.
     const auto hit_of = [&](const std::string& name, const FileId* file) -> uint32_t {
-        const Reach r = reach(name, folders);
+        const Reach r = reach(name, folders, removed);
         uint32_t hit = KeyTable::kNone;
         for (size_t e = 0; e < r.folders.size(); ++e) {
             entry_key(key, r.folders[e], r.parts[e]);
@@ -419,7 +501,7 @@ ClashCheck clash_before_the_start(const std::vector<std::string>& inputs, bool w
             return out;
         }
     }
-    out.stop = into_geospace;
+    out.stop = refused;
     return out;
 }
 

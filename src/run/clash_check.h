@@ -1,5 +1,6 @@
 // The check before the start: every file the run writes must be a file of its own, and none
-// may be an input, FILELIST.TMP or a geospace data file. A run that fails it writes nothing.
+// may be an input, FILELIST.TMP or a geospace data file, nor be reached through a link that
+// another user left in a shared folder. A run that fails it writes nothing.
 #pragma once
 #include <string>
 #include <sys/types.h>

@@ -246,19 +246,6 @@ static float file_gyrofrequency(float fce_actual, float argument, float model) {
     return model;
 }
 
-// Removes the input's ".PRO", ".POS" and ".FDL" that an earlier run left, so that every file
-// named after the input is this run's or absent, whatever becomes of this one. A link goes,
-// never what it points to; a name that is an input's own was refused before the start. A
-// name the system cannot remove (a folder, one in a folder closed to writing) is a file
-// failure: a line names it and the run ends with status 1.
-static void remove_earlier_outputs() {
-    for (const InputOutput which : {InputOutput::Profile, InputOutput::Position, InputOutput::FieldLine}) {
-        const std::string name = current_output_name(which);
-        if (::unlink(name.c_str()) != 0 && errno != ENOENT)
-            record_file_failure("cannot remove the earlier file " + name + ": " + std::strerror(errno));
-    }
-}
-
 // Steps for one opened input file: read, prepare, coordinates, geospace, traces.
 static FileOutcome process_input_file(TextFile& input, int32_t& EXIT_CODE) {
     auto& rc = RUN_CONTROL_BLOCK;

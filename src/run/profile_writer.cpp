@@ -73,11 +73,7 @@ std::string row_text(const Row& row, const char* layout) {
 // Overwrites the position file with one row.
 void write_position(const Row& row, const char* layout) {
     TextFile pos;
-    const std::string name = current_output_name(InputOutput::Position);
-    if (!pos.open(name, TextFile::Mode::Replace)) {
-        record_file_failure("cannot write the position file " + name + ": " + pos.open_failure());
-        return;
-    }
+    if (!open_own_output(pos, InputOutput::Position, "position")) return;
     pos.write(row_text(row, layout));
     pos.close();
 }
@@ -238,13 +234,10 @@ void WRITE_PROFILE_DATA() {
         out.write("* INVERSIONS START (R[RE] RG[RE] RL[RE] GSMX,Y,Z[RE] SMX,Y,Z[RE] GMLON.,LAT.[DEG] FH[kHz] "
                   "BK[DEG.] FN[kHz] Ne[1/cm**3])");
         if (rc.IDEBUG > 0) {
-            const std::string name = current_output_name(InputOutput::Profile);
-            if (profile_file().open(name, TextFile::Mode::Replace)) {
+            if (open_own_output(profile_file(), InputOutput::Profile, "profile")) {
                 profile_file().writef("(2(A,F8.3))", "LSHELL=", SAT_ORBIT_BLOCK.LSHELL, " INV_LAT=",
                                       SAT_ORBIT_BLOCK.INV_LAT);
                 profile_file().write(kHeader);
-            } else {
-                record_file_failure("cannot write the profile file " + name + ": " + profile_file().open_failure());
             }
         }
     }

@@ -49,6 +49,38 @@ TEST(TextFileLayer, OnlyRegularFilesAreReadAndTheInputIsNeverReplaced) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(TextFileLayer, ALinkIsFollowedOnlyAsTheSystemsRuleForSharedFoldersAllows) {
+    // Whatever the system's own setting, a link in a sticky folder writable by all is
+    // followed only when it is the user's or the folder owner's, at every link of a chain; a
+    // file made new follows no link at all. The links are checked as the file is opened, so
+    // a link put there after any earlier look is caught too.
+    const std::string dir = test::make_temp_dir("textfile_links");
+    const std::string shared = dir + "/shared", target = dir + "/target";
+    ASSERT_EQ(::mkdir(shared.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    test::write_file(target, "kept\n");
+    ASSERT_EQ(::symlink(target.c_str(), (shared + "/link").c_str()), 0);
+    ASSERT_EQ(::symlink("shared/link", (dir + "/chain").c_str()), 0);
+    TextFile f;
+    EXPECT_FALSE(f.open(shared + "/link", TextFile::Mode::New));
+    EXPECT_EQ(f.open_failure(), "File exists");
+    if (::geteuid() == 0) {  // only root makes a link another user's
+        const std::string real = std::filesystem::canonical(shared).string();
+        ASSERT_EQ(::lchown((shared + "/link").c_str(), 65534, 65534), 0);
+        EXPECT_FALSE(f.open(shared + "/link", TextFile::Mode::Replace));
+        EXPECT_EQ(f.open_failure(), "it is a link that another user left in the shared folder " + real);
+        EXPECT_FALSE(f.open(dir + "/chain", TextFile::Mode::Replace));
+        EXPECT_EQ(f.open_failure(), "it leads through " + dir + "/shared/link, a link that another user left in "
+                                    "the shared folder " + real);
+        EXPECT_EQ(test::read_file(target), "kept\n");
+        ASSERT_EQ(::lchown((shared + "/link").c_str(), 0, 0), 0);
+    }
+    EXPECT_TRUE(f.open(dir + "/chain", TextFile::Mode::Replace)) << f.open_failure();
+    f.close();
+    EXPECT_EQ(test::read_file(target), "");
+    std::filesystem::remove_all(dir);
+}
+
 TEST(TextFileLayer, ALineCutAtTheFieldLengthSaysSo) {
     const std::string dir = test::make_temp_dir("textfile_cut");
     const std::string name = dir + "/list";

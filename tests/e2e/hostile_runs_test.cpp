@@ -275,6 +275,36 @@ TEST(FailedWrites, AFullDiskEndsWithStatusOne) {
     for (const auto& l : err) EXPECT_TRUE(contains(l, ": No space left on device")) << l;
 }
 
+TEST(FailedWrites, ABlockDeviceIsNeverWritten) {
+    // Two listings linked to one loop device over a file: a block device keeps what is
+    // written, so each is refused as it is opened, and the device is left as it was. Needs
+    // root and a free loop device.
+    if (::geteuid() != 0) GTEST_SKIP() << "a loop device needs root";
+    const std::string dir = test::make_temp_dir("e2e_block_device");
+    const std::string image = dir + "/image";
+    const std::string blocks(64 * 1024, 'B');
+    test::write_file(image, blocks);
+    std::FILE* p = ::popen(("losetup -f --show '" + image + "' 2>/dev/null").c_str(), "r");
+    char device[64] = "";
+    const bool attached = p && std::fgets(device, sizeof device, p) != nullptr;
+    if (p) ::pclose(p);
+    std::string loop = device;
+    if (!loop.empty() && loop.back() == '\n') loop.pop_back();
+    if (!attached || loop.rfind("/dev/loop", 0) != 0) GTEST_SKIP() << "no free loop device";
+    const std::string run = dir + "/run";
+    fs::create_directory(run);
+    test::write_file(run + "/S.RSI", test::example_sounding());
+    for (const char* name : {"FIELD_LINE_1.DAT", "FIELD_LINE_2.DAT"})
+        ASSERT_EQ(::symlink(loop.c_str(), (run + "/" + name).c_str()), 0);
+    const auto r = test::run_program(run, example_args("S.RSI"));
+    EXPECT_EQ(std::system(("losetup -d " + loop).c_str()), 0);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "ZYR_NH: cannot write the listing file FIELD_LINE_1.DAT: it is a block device\n"
+                     "ZYR_NH: cannot write the listing file FIELD_LINE_2.DAT: it is a block device\n");
+    EXPECT_TRUE(test::read_file(image) == blocks);
+    EXPECT_FALSE(test::read_file(run + "/S.RSI.PRO").empty());
+}
+
 TEST(Batch, AFailedFileDoesNotEndTheList) {
     // The files after a failed one give what they give when run alone.
     const std::string first = test::example_sounding(), last = later_example();
@@ -457,6 +487,66 @@ TEST(TwoRuns, AFolderThatCannotBeLockedIsRefused) {
     EXPECT_EQ(test::read_file(top + "/err"),
               "ZYR_NH: cannot lock the folder " + dir + ": Permission denied; the run does not start\n");
     EXPECT_EQ(files_in(dir), (Files{{"EXAMPLE.RSI", test::example_sounding()}}));
+}
+
+TEST(OtherUsers, ALinkLeftInASharedFolderIsNotFollowed) {
+    // A folder such as /tmp (sticky, writable by all) where another user has left a link at
+    // the name of a listing, to a file of the user who runs: the run does not start. The
+    // user's own link there is followed as before. Root makes the link another user's.
+    if (::geteuid() != 0) GTEST_SKIP() << "a link of another user needs root";
+    const std::string top = test::make_temp_dir("e2e_shared_folder");
+    const std::string shared = top + "/shared", own = top + "/own.txt";
+    ASSERT_EQ(::mkdir(shared.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    test::write_file(shared + "/S.RSI", test::example_sounding());
+    test::write_file(own, "the user's own file\n");
+    const std::string link = shared + "/FIELD_LINE_1.DAT";
+    ASSERT_EQ(::symlink(own.c_str(), link.c_str()), 0);
+    ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
+    const Files before = files_in(shared);
+    const auto r = test::run_program(shared, example_args("S.RSI"));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "ZYR_NH: the run would write FIELD_LINE_1.DAT, a link that another user left in the shared "
+                     "folder " + fs::canonical(shared).string() + "; the run does not start\n");
+    EXPECT_EQ(files_in(shared), before);
+    EXPECT_EQ(test::read_file(own), "the user's own file\n");
+
+    ASSERT_EQ(::lchown(link.c_str(), 0, 0), 0);
+    const auto mine = test::run_program(shared, example_args("S.RSI"));
+    EXPECT_EQ(mine.status, 0) << mine.err;
+    EXPECT_NE(test::read_file(own), "the user's own file\n");
+}
+
+TEST(OtherUsers, ASecondNameIsRefusedWhereTheGeospaceFolderCannotBeListed) {
+    // The geospace folder may be entered but not listed (another user's, mode 711): the check
+    // cannot find the data files, so a listing that is a hard link to the Dst file would go
+    // unseen. Such a second name is refused. The run is of an ordinary user (root lists any
+    // folder), from a copy of the program beside the folders.
+    const std::string top = test::make_temp_dir("e2e_unlisted_geo");
+    ASSERT_EQ(::chmod(top.c_str(), 0755), 0);
+    const std::string geo = top + "/geo", run = top + "/run";
+    fs::copy(kExamples + "/geospace", geo, fs::copy_options::recursive);
+    ASSERT_EQ(::mkdir(run.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(run.c_str(), 0777), 0);
+    test::write_file(run + "/S.RSI", test::example_sounding());
+    const std::string dst = geo + "/2005-03/Dst2005-03.txt", data = test::read_file(dst);
+    ASSERT_EQ(::chmod(dst.c_str(), 0666), 0);
+    ASSERT_EQ(::link(dst.c_str(), (run + "/FIELD_LINE_1.DAT").c_str()), 0);
+    ASSERT_EQ(::chmod(geo.c_str(), 0311), 0);  // no one but root may list it
+    const std::string bin = top + "/ZYR_NH";
+    fs::copy_file(ZYR_NH_BINARY, bin);
+    ASSERT_EQ(::chmod(bin.c_str(), 0755), 0);
+    auto args = example_args("S.RSI");
+    args.back() = "../geo";
+    const int status = wait_status(start_program(run, args, top + "/err", true, bin));
+    ASSERT_EQ(::chmod(geo.c_str(), 0755), 0);
+    if (status == 126) GTEST_SKIP() << "no ordinary user to run as";
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(test::read_file(top + "/err"),
+              "ZYR_NH: the run would write FIELD_LINE_1.DAT, a hard link, but cannot list the geospace data folder "
+              "../geo to tell whether it leads to the data: Permission denied; the run does not start\n");
+    EXPECT_EQ(test::read_file(dst), data);
+    EXPECT_FALSE(test::exists(run + "/ZYR_INVERSION.LOG"));
 }
 
 TEST(ClosedStreams, NeverReceiveTheRunsFiles) {

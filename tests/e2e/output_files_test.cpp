@@ -149,7 +149,9 @@ std::string binary_for_any_user(const std::string& top) {
 TEST(OutputFiles, AReadOnlyDataFolderIsNamedWithTheReason) {
     // The run works in its own folder; the data folder beside it is closed to writing. An
     // output file that is not there cannot be created; when the output file is there and
-    // writable, an earlier ".PRO" cannot be removed: both are named with the reason.
+    // writable, the earlier ".PRO", ".POS" and ".FDL" cannot be removed: each is named with
+    // the reason, and nothing is written under such a name, nor through a link there (the
+    // ".PRO" here, to a file the user may write).
     const std::string top = test::make_temp_dir("e2e_read_only");
     ASSERT_EQ(::chmod(top.c_str(), 0755), 0);
     const std::string bin = binary_for_any_user(top);
@@ -165,9 +167,14 @@ TEST(OutputFiles, AReadOnlyDataFolderIsNamedWithTheReason) {
         ASSERT_EQ(::mkdir(data.c_str(), 0755), 0);
         ASSERT_EQ(::chmod(run.c_str(), 0777), 0);
         test::write_file(data + "/S.RSI", test::example_sounding());
+        const std::string victim = top + "/victim" + n;
+        test::write_file(victim, "the user's own file\n");
+        ASSERT_EQ(::chmod(victim.c_str(), 0666), 0);
         if (output_there) {
             leave_earlier_outputs(data);
             for (const char* ext : kOwnFiles) ASSERT_EQ(::chmod((data + "/S.RSI" + ext).c_str(), 0666), 0);
+            fs::remove(data + "/S.RSI.PRO");
+            ASSERT_EQ(::symlink(victim.c_str(), (data + "/S.RSI.PRO").c_str()), 0);
         }
         ASSERT_EQ(::chmod(data.c_str(), 0555), 0);
         const std::string input = "../data" + n + "/S.RSI";
@@ -181,13 +188,16 @@ TEST(OutputFiles, AReadOnlyDataFolderIsNamedWithTheReason) {
         if (!output_there) {
             EXPECT_EQ(err, "ZYR_NH: cannot create the output file " + input + ".OUT: Permission denied\n");
         } else {
-            // Each file the run cannot remove is named; the run then writes over them.
+            // Each name the run cannot remove is named, once, and left as it is.
+            std::string removals;
             for (const char* ext : {".PRO", ".POS", ".FDL"})
-                EXPECT_NE(err.find("ZYR_NH: cannot remove the earlier file " + input + ext + ": Permission denied\n"),
-                          std::string::npos)
-                    << err;
-            EXPECT_NE(test::read_file(data + "/S.RSI.PRO"), "earlier S.RSI.PRO\n");
+                removals += "ZYR_NH: cannot remove the earlier file " + input + ext + ": Permission denied\n";
+            EXPECT_EQ(err, removals);
+            for (const char* ext : {".POS", ".FDL"})
+                EXPECT_EQ(test::read_file(data + "/S.RSI" + ext), std::string("earlier S.RSI") + ext + "\n");
+            EXPECT_NE(test::read_file(data + "/S.RSI.OUT"), "earlier S.RSI.OUT\n");
         }
+        EXPECT_EQ(test::read_file(victim), "the user's own file\n");
     }
 }
 

@@ -27,7 +27,7 @@ using Tree = std::map<std::string, std::string>;
 Tree tree_of(const std::string& dir) {
     Tree tree;
     for (const auto& e : fs::recursive_directory_iterator(dir)) {
-        const std::string rel = fs::relative(e.path(), dir).string();
+        const std::string rel = e.path().lexically_relative(dir).string();
         if (rel == ".stdout" || rel == ".stderr") continue;
         if (e.is_symlink()) tree[rel] = "-> " + fs::read_symlink(e.path()).string();
         else if (e.is_directory()) tree[rel] = "folder";
@@ -158,6 +158,20 @@ TEST(RunFiles, TwoNamesOfOneWrittenFileStopTheRunBeforeItStarts) {
          {.soundings = {"S.RSI"}, .links = {hard("S.RSI.OUT", "geo/2005-03/ac_h0_mfi_20050315_v01.cdf")}, .geo = true},
          "ZYR_NH: the run would write S.RSI.OUT, a hard link to the geospace data file "
          "geo/2005-03/ac_h0_mfi_20050315_v01.cdf; the run does not start\n"},
+        // A name the run removes is absent when the names written through it are written: the
+        // run's own .POS is made there, and the listing would replace it.
+        {"a listing through a .POS the run removes", "S.RSI",
+         {.soundings = {"S.RSI"},
+          .links = {sym("S.RSI.POS", "/dev/null"), sym("fHRI_RAY(UNTIPARALLEL).DAT", "S.RSI.POS")}},
+         both + "fHRI_RAY(UNTIPARALLEL).DAT and S.RSI.POS" + stop},
+        {"an .OUT through another input's .PRO", "d/*",
+         {.soundings = {"d/A.RSI", "d/B.RSI"}, .folders = {"d"},
+          .links = {sym("d/A.RSI.PRO", "/dev/null"), sym("d/B.RSI.OUT", "A.RSI.PRO")}},
+         both + "d/A.RSI.PRO and d/B.RSI.OUT" + stop},
+        {"a listing linked to a month folder", "S.RSI",
+         {.soundings = {"S.RSI"}, .links = {sym("FIELD_LINE_1.DAT", "geo/2005-03")}, .geo = true},
+         "ZYR_NH: the run would write FIELD_LINE_1.DAT, a link to the geospace data folder geo/2005-03; the run "
+         "does not start\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -173,18 +187,18 @@ TEST(RunFiles, TwoNamesOfOneWrittenFileStopTheRunBeforeItStarts) {
     }
 }
 
-// The regular files under a folder by name, with the folder's path in them masked, and
-// whether any two are one file.
+// The regular files under a folder by name (a link to one by the file's contents), with the
+// folder's path in them masked, and whether any two regular files are one file.
 std::pair<Tree, bool> files_and_sharing(const std::string& dir) {
     Tree files;
     std::set<std::pair<dev_t, ino_t>> ids;
     bool shared = false;
     for (const auto& e : fs::recursive_directory_iterator(dir)) {
-        const std::string rel = fs::relative(e.path(), dir).string();
+        const std::string rel = e.path().lexically_relative(dir).string();
         struct stat st;
-        if (rel == ".stdout" || rel == ".stderr" || ::lstat(e.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-            continue;
-        shared = !ids.insert({st.st_dev, st.st_ino}).second || shared;
+        if (rel == ".stdout" || rel == ".stderr" || ::lstat(e.path().c_str(), &st) != 0) continue;
+        if (S_ISREG(st.st_mode)) shared = !ids.insert({st.st_dev, st.st_ino}).second || shared;
+        else if (!S_ISLNK(st.st_mode) || ::stat(e.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
         std::string text = test::read_file(e.path().string());
         for (size_t p = text.find(dir); p != std::string::npos; p = text.find(dir, p)) text.replace(p, dir.size(), "<DIR>");
         files[rel] = text;
@@ -236,6 +250,11 @@ TEST(RunFiles, RunsThatLoseNothingGoOn) {
          {.soundings = {"S.RSI"}, .links = {sym("fHRI_RAY.DAT", "FIELD_LINE_1.DAT")}}, 0, ""},
         {"fHRI_RAY.DAT a link to a listed input", "*", "",
          {.soundings = {"A.RSI", "B.RSI"}, .links = {sym("fHRI_RAY.DAT", "A.RSI")}}, 0, ""},
+        // The guard keeps the data files: any other file in a month folder is written as
+        // anywhere else.
+        {"a listing linked to a new file in a month folder", "S.RSI", "geo/2005-03",
+         {.soundings = {"geo/2005-03/S.RSI"}, .links = {sym("geo/2005-03/FIELD_LINE_1.DAT", "fl1.keep")}, .geo = true},
+         0, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -265,9 +284,10 @@ TEST(RunFiles, RunsThatLoseNothingGoOn) {
 }
 
 TEST(RunFiles, AFileOpenedForWritingThatIsOneTheRunHoldsIsNotWritten) {
-    // A listing linked to each descriptor the run may hold during a sounding: no name shows
-    // what it reaches, the file opened does. It is closed untouched, the line says why, and
-    // every other file is as in a run without the link, the input and the data included.
+    // A listing linked to each descriptor the run may hold during a sounding, the standard
+    // output and error included: no name shows what it reaches, the file opened does. It is
+    // closed untouched, the line says why, and every other file is as in a run without the
+    // link, the input and the data included.
     const std::string listing = "fHRI_RAY(UNTIPARALLEL).DAT";
     const RunFolder setup = {.soundings = {"S.RSI"}, .geo = true};
     auto args = example_args("S.RSI");
@@ -278,7 +298,7 @@ TEST(RunFiles, AFileOpenedForWritingThatIsOneTheRunHoldsIsNotWritten) {
     ASSERT_EQ(plain_run.status, 0) << plain_run.err;
     const auto [plain, plain_shared] = files_and_sharing(plain_dir);
     bool output_named = false;
-    for (int fd = 3; fd <= 9; ++fd) {
+    for (const int fd : {3, 4, 5, 6, 7, 8, 9, 1, 2}) {
         SCOPED_TRACE(fd);
         const std::string dir = test::make_temp_dir("e2e_fd");
         make_folder(dir, setup, false);
@@ -289,6 +309,15 @@ TEST(RunFiles, AFileOpenedForWritingThatIsOneTheRunHoldsIsNotWritten) {
         EXPECT_EQ(r.err.rfind(line, 0), 0u) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         output_named = output_named || r.err == line + "it is also S.RSI.OUT, which the run is writing\n";
+        // The standard output and error are files of the caller's (a history the run is
+        // added to, say).
+        if (fd == 1) {
+            EXPECT_EQ(r.err, line + "it is also the standard output\n");
+            EXPECT_EQ(r.out, "");
+        }
+        if (fd == 2) {
+            EXPECT_EQ(r.err, line + "it is also the standard error\n");
+        }
         const auto [files, shared] = files_and_sharing(dir);
         EXPECT_FALSE(shared);
         for (const auto& [name, text] : plain) {
