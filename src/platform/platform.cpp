@@ -116,6 +116,13 @@ bool link_may_be_followed(uid_t link_owner, mode_t folder_mode, uid_t folder_own
     return !shared || link_owner == ::geteuid() || link_owner == folder_owner;
 }
 
+std::string left_in_shared_folder(const std::string& dir) {
+    char* real = ::realpath(dir.c_str(), nullptr);
+    const std::string shown = real ? real : dir;
+    std::free(real);
+    return " that another user left in the shared folder " + shown;
+}
+
 int open_following_links(const std::string& name, int flags, std::string& why) {
     std::string path = name;
     for (int hop = 0; hop <= 40; ++hop) {  // the system gives up after 40 links too
@@ -139,11 +146,8 @@ int open_following_links(const std::string& name, int flags, std::string& why) {
             return file;
         }
         if (::stat(dir.c_str(), &folder) == 0 && !link_may_be_followed(link.st_uid, folder.st_mode, folder.st_uid)) {
-            char* real = ::realpath(dir.c_str(), nullptr);
-            const std::string shown = real ? real : dir;
-            std::free(real);
             why = (hop == 0 ? std::string("it is a link") : "it leads through " + path + ", a link") +
-                  " that another user left in the shared folder " + shown;
+                  left_in_shared_folder(dir);
             return -1;
         }
         char target[PATH_MAX];

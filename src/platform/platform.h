@@ -45,6 +45,9 @@ bool folder_exists(std::string_view name);
 // (such as /tmp): such a link is followed only when it belongs to the user who runs or to the
 // folder's owner. Another user may leave a link there that the user could not have made.
 bool link_may_be_followed(uid_t link_owner, mode_t folder_mode, uid_t folder_owner);
+// The end of a line naming a link that rule does not follow: " that another user left in the
+// shared folder " and the folder (dir) by its real path.
+std::string left_in_shared_folder(const std::string& dir);
 // Opens a file by name with the given open flags (O_NOFOLLOW is added hop by hop), following
 // its symbolic links one at a time as the system does, but by the rule above whatever the
 // system's settings. The links of /proc (/dev/fd/N and the like) name open files, not paths,

@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -383,14 +382,11 @@ ClashCheck clash_before_the_start(const std::vector<std::string>& inputs, bool w
     const auto add_written_through = [&](const std::string& name) {
         const Reach r = reach(name, folders, removed);
         if (r.foreign >= 0 && refused.empty()) {
-            const uint32_t folder = r.folders[size_t(r.foreign)];
-            char* real = ::realpath(folders.text(folder).c_str(), nullptr);
-            const std::string shown = real ? real : folders.text(folder);
-            std::free(real);
+            const std::string& dir = folders.text(r.folders[size_t(r.foreign)]);
             refused = "ZYR_NH: the run would write " + name +
                       (r.foreign == 0 ? std::string(", a link")
-                                      : " through " + folders.text(folder) + "/" + r.parts[size_t(r.foreign)] + ", a link") +
-                      " that another user left in the shared folder " + shown + "; the run does not start";
+                                      : " through " + dir + "/" + r.parts[size_t(r.foreign)] + ", a link") +
+                      left_in_shared_folder(dir) + "; the run does not start";
         }
         // A name that cannot be opened writes nothing (its failure is named when it is
         // written); a device such as /dev/null or a folder keeps nothing that a second name

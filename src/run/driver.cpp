@@ -11,8 +11,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "common/blocks_inversion.h"
 #include "common/blocks_run.h"
