@@ -57,48 +57,26 @@ bool protected_input_is(dev_t dev, ino_t ino) {
     return g_input_protected && g_input_dev == dev && g_input_ino == ino;
 }
 
-// The files of the standard output and error, as the run started: a file opened for writing
-// that is one of them would have two writers.
-struct StandardStream {
-    bool regular = false;
-    dev_t dev = 0;
-    ino_t ino = 0;
-    const char* name;
-};
-static const StandardStream* standard_streams() {
-    static const auto* streams = [] {
-        auto* s = new StandardStream[2]{{.name = "the standard output"}, {.name = "the standard error"}};
-        for (int fd = 1; fd <= 2; ++fd) {
-            struct stat st;
-            StandardStream& out = s[fd - 1];
-            out.regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-            out.dev = st.st_dev;
-            out.ino = st.st_ino;
-        }
-        return s;
-    }();
-    return streams;
-}
-
 // Opens the file for writing and empties it. The open does not block (a FIFO without a
 // reader is refused). Links are followed as the system's rule for shared folders allows
-// (open_following_links); a fresh file is made new, no link followed. Only a regular file is
-// emptied, so a link to a character device (/dev/null, a terminal) writes to the device as
-// before; a block device keeps what is written and is refused. A regular file is first
-// compared with the input being processed, with every file open for writing and with the
-// standard output and error: a link may lead to one of them by any way (a link to /dev/fd/N
-// among them, or a link changed while the run goes on), and emptying it would lose it. Such
-// a file is closed untouched, and failure_ names the other one.
+// (open_following_links), and so is a FIFO or a file of another user's there; a fresh file is
+// made new, no link followed. Only a regular file is emptied, so a link to a character device
+// (/dev/null, a terminal) writes to the device as before; a block device keeps what is
+// written and is refused. A regular file is first compared with the input being processed,
+// with every file open for writing and with the files open when the run started (the
+// standard streams among them): a link may lead to one of them by any way (a link to
+// /dev/fd/N among them, or a link changed while the run goes on), and emptying it would lose
+// it. Such a file is closed untouched, and failure_ names the other one.
 bool TextFile::open_writing(bool fresh) {
     const int flags = O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    struct stat st;
     const int fd = fresh ? ::open(name_.c_str(), flags | O_EXCL | O_NOFOLLOW, 0666)
-                         : open_following_links(name_, flags, failure_);
+                         : open_following_links(name_, flags, st, failure_);
     if (fd < 0) {
         if (fresh) failure_ = std::strerror(errno);
         return false;
     }
-    struct stat st;
-    if (::fstat(fd, &st) != 0) {
+    if (fresh && ::fstat(fd, &st) != 0) {
         failure_ = std::strerror(errno);
         ::close(fd);
         return false;
@@ -115,10 +93,9 @@ bool TextFile::open_writing(bool fresh) {
                 other->ino_ == ino_)
                 failure_ = "it is also " + other->name_ + ", which the run is writing";
         }
-        for (int s = 0; s < 2 && failure_.empty(); ++s) {
-            const StandardStream& stream = standard_streams()[s];
-            if (stream.regular && stream.dev == dev_ && stream.ino == ino_)
-                failure_ = std::string("it is also ") + stream.name;
+        for (const StartingFile& start : starting_files()) {
+            if (!failure_.empty()) break;
+            if (start.dev == dev_ && start.ino == ino_) failure_ = "it is also " + starting_file_name(start.fd);
         }
     }
     if (!failure_.empty()) {

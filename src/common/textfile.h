@@ -30,8 +30,9 @@ public:
     std::FILE* stream() const { return f_; }
     const std::string& name() const { return name_; }
     // Why the last open() failed: the failing call's reason, that the file is not a regular
-    // one, or (opened for writing) that it is the input, another file open for writing, the
-    // standard output or error, a block device, or a link another user left in a shared folder.
+    // one, or (opened for writing) that it is the input, another file open for writing, a file
+    // open when the run started (the standard output, say), a block device, or a link, FIFO or
+    // file another user left in a shared folder.
     const std::string& open_failure() const { return failure_; }
 
     // Writes one record ("\n" appended). A record holding '\n' writes several lines.

@@ -109,6 +109,13 @@ void GET_DEFAULT_FNAMES(int32_t& exit_code) {
     rf.DST_FILE = dst;
 }
 
+bool is_month_folder_name(std::string_view name) {
+    if (name.size() != 7 || name[4] != '-') return false;
+    for (size_t i = 0; i < name.size(); ++i)
+        if (i != 4 && (name[i] < '0' || name[i] > '9')) return false;
+    return true;
+}
+
 bool is_data_file_name(std::string_view month, std::string_view name) {
     for (const char* prefix : {kImfPrefix, kSwPrefix})
         if (wildcard_match(std::string(prefix) + "????????_v*.cdf", name)) return true;

@@ -20,6 +20,9 @@ const std::string& discovery_failure();
 // The pattern the last GET_DEFAULT_FNAMES searched for the IMF (imf true) or solar-wind files,
 // "<folder>/YYYY-MM/ac_h0_mfi_YYYYMMDD_v*.cdf"; "" when it searched none.
 const std::string& ace_pattern(bool imf);
+// True when name is a month folder's as the discovery builds it: four digits, "-" and two
+// digits ("2005-03"). No other folder under the data folder is ever looked into.
+bool is_month_folder_name(std::string_view name);
 // True when name, in the month folder month ("YYYY-MM"), is one the discovery looks for: the
 // month's Dst file or a daily ACE file of any date and version.
 bool is_data_file_name(std::string_view month, std::string_view name);

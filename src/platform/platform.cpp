@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fcntl.h>
 #include <climits>
+#include <dirent.h>
 #include <linux/magic.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -111,9 +112,15 @@ bool folder_exists(std::string_view name) {
     return !n.empty() && ::stat(n.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool link_may_be_followed(uid_t link_owner, mode_t folder_mode, uid_t folder_owner) {
+// The user the run runs as: asked once, since every file opened is compared with it.
+static uid_t running_user() {
+    static const uid_t user = ::geteuid();
+    return user;
+}
+
+bool shared_folder_allows(uid_t owner, mode_t folder_mode, uid_t folder_owner) {
     const bool shared = (folder_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
-    return !shared || link_owner == ::geteuid() || link_owner == folder_owner;
+    return !shared || owner == running_user() || owner == folder_owner;
 }
 
 std::string left_in_shared_folder(const std::string& dir) {
@@ -123,29 +130,65 @@ std::string left_in_shared_folder(const std::string& dir) {
     return " that another user left in the shared folder " + shown;
 }
 
-int open_following_links(const std::string& name, int flags, std::string& why) {
+const char* kind_left_in_shared_folder(mode_t mode) { return S_ISFIFO(mode) ? "a FIFO" : "a file"; }
+
+// Why the rule for shared folders refuses to open the file st for writing, found at path in
+// the folder dir after hop links; "" when it allows it.
+static std::string refused_in_shared_folder(const struct stat& st, const std::string& dir, const std::string& path,
+                                            int hop) {
+    if ((!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode)) || st.st_uid == running_user()) return "";
+    struct stat folder;
+    if (::stat(dir.c_str(), &folder) != 0 || shared_folder_allows(st.st_uid, folder.st_mode, folder.st_uid)) return "";
+    return (hop == 0 ? std::string("it is ") : "it leads to " + path + ", ") + kind_left_in_shared_folder(st.st_mode) +
+           left_in_shared_folder(dir);
+}
+
+int open_following_links(const std::string& name, int flags, struct stat& opened, std::string& why) {
+    // The descriptor opened, with its status in opened; -1 (closed) when that cannot be had.
+    const auto with_status = [&](int fd) {
+        if (fd >= 0 && ::fstat(fd, &opened) == 0) return fd;
+        why = std::strerror(errno);
+        if (fd >= 0) ::close(fd);
+        return -1;
+    };
     std::string path = name;
     for (int hop = 0; hop <= 40; ++hop) {  // the system gives up after 40 links too
+        const size_t slash = path.rfind('/');
+        const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
         const int fd = ::open(path.c_str(), flags | O_NOFOLLOW, 0666);
-        if (fd >= 0) return fd;
+        if (fd >= 0) {
+            if (with_status(fd) < 0) return -1;
+            // Only an open that may create is bound by the rule, as with the system's own.
+            const std::string refused = flags & O_CREAT ? refused_in_shared_folder(opened, dir, path, hop) : "";
+            if (refused.empty()) return fd;
+            ::close(fd);
+            why = refused;
+            return -1;
+        }
         // The last part may be a link (or the path holds too many): some systems refuse a link
-        // of another user's in a shared folder before they see O_NOFOLLOW.
+        // of another user's in a shared folder before they see O_NOFOLLOW, and a FIFO or file
+        // of another user's there, where their own rule for those is set.
         const int failed = errno;
         if (failed != ELOOP && failed != EACCES) break;
-        struct stat link, folder;
-        if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
+        struct stat st;
+        const bool found = ::lstat(path.c_str(), &st) == 0;
+        if (!found || !S_ISLNK(st.st_mode)) {
+            const std::string refused = found && failed == EACCES && (flags & O_CREAT)
+                                            ? refused_in_shared_folder(st, dir, path, hop)
+                                            : std::string();
+            if (!refused.empty()) {
+                why = refused;
+                return -1;
+            }
             errno = failed;
             break;
         }
-        const size_t slash = path.rfind('/');
-        const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
         struct statfs fs;
         if (::statfs(dir.c_str(), &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC) {
-            const int file = ::open(path.c_str(), flags, 0666);
-            if (file < 0) why = std::strerror(errno);
-            return file;
+            return with_status(::open(path.c_str(), flags, 0666));
         }
-        if (::stat(dir.c_str(), &folder) == 0 && !link_may_be_followed(link.st_uid, folder.st_mode, folder.st_uid)) {
+        struct stat folder;
+        if (::stat(dir.c_str(), &folder) == 0 && !shared_folder_allows(st.st_uid, folder.st_mode, folder.st_uid)) {
             why = (hop == 0 ? std::string("it is a link") : "it leads through " + path + ", a link") +
                   left_in_shared_folder(dir);
             return -1;
@@ -163,6 +206,46 @@ int open_following_links(const std::string& name, int flags, std::string& why) {
     }
     why = std::strerror(errno);
     return -1;
+}
+
+static std::vector<StartingFile>& recorded_starting_files() {
+    // Never freed: text files of static storage close after the other statics are gone.
+    static auto* files = new std::vector<StartingFile>;
+    return *files;
+}
+
+void record_starting_files() {
+    std::vector<StartingFile>& files = recorded_starting_files();
+    files.clear();
+    const auto add = [&](int fd) {
+        struct stat st;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) files.push_back({fd, st.st_dev, st.st_ino});
+    };
+    if (DIR* d = ::opendir("/proc/self/fd")) {
+        const int own = ::dirfd(d);
+        while (const dirent* e = ::readdir(d)) {
+            char* end = nullptr;
+            const long fd = std::strtol(e->d_name, &end, 10);
+            if (end != e->d_name && *end == '\0' && fd != own && fd >= 0 && fd <= INT_MAX) add(int(fd));
+        }
+        ::closedir(d);
+        std::sort(files.begin(), files.end(), [](const StartingFile& a, const StartingFile& b) { return a.fd < b.fd; });
+    } else {
+        // Without /proc, every descriptor the process may hold is asked.
+        const long most = ::sysconf(_SC_OPEN_MAX);
+        for (long fd = 0; fd < (most > 0 ? std::min(most, 65536L) : 1024L); ++fd) add(int(fd));
+    }
+}
+
+const std::vector<StartingFile>& starting_files() { return recorded_starting_files(); }
+
+std::string starting_file_name(int fd) {
+    switch (fd) {
+    case 0: return "the standard input";
+    case 1: return "the standard output";
+    case 2: return "the standard error";
+    }
+    return "the file open on descriptor " + std::to_string(fd) + " when the run started";
 }
 
 bool wildcard_match(std::string_view pat, std::string_view s) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <vector>
 
@@ -41,18 +42,39 @@ constexpr const char* kNotRegular = "not a regular file";
 std::FILE* stream_of_descriptor(int fd, const char* mode);
 bool folder_exists(std::string_view name);
 
-// The system's own rule for a symbolic link in a folder that is sticky and writable by others
-// (such as /tmp): such a link is followed only when it belongs to the user who runs or to the
-// folder's owner. Another user may leave a link there that the user could not have made.
-bool link_may_be_followed(uid_t link_owner, mode_t folder_mode, uid_t folder_owner);
-// The end of a line naming a link that rule does not follow: " that another user left in the
-// shared folder " and the folder (dir) by its real path.
+// The system's own rule for a folder that is sticky and writable by others (such as /tmp): a
+// symbolic link there is followed, and an existing FIFO or regular file there is opened to
+// write, only when it belongs to the user who runs or to the folder's owner. Another user may
+// leave there a link the user could not have made, a file they read, or a FIFO nobody reads.
+bool shared_folder_allows(uid_t owner, mode_t folder_mode, uid_t folder_owner);
+// The end of a line naming a file that rule refuses: " that another user left in the shared
+// folder " and the folder (dir) by its real path.
 std::string left_in_shared_folder(const std::string& dir);
+// What a file that rule refuses is called in such a line: "a FIFO" or "a file".
+const char* kind_left_in_shared_folder(mode_t mode);
 // Opens a file by name with the given open flags (O_NOFOLLOW is added hop by hop), following
 // its symbolic links one at a time as the system does, but by the rule above whatever the
-// system's settings. The links of /proc (/dev/fd/N and the like) name open files, not paths,
-// and are left to the system. Returns the descriptor, or -1 with why set.
-int open_following_links(const std::string& name, int flags, std::string& why);
+// system's settings: with O_CREAT, an existing FIFO or regular file that the rule refuses is
+// closed before anything is read or written (a FIFO is opened without waiting only when the
+// flags hold O_NONBLOCK). The links of /proc (/dev/fd/N and the like) name open files, not
+// paths, and are left to the system. Returns the descriptor, with the status of the file
+// opened in opened, or -1 with why set.
+int open_following_links(const std::string& name, int flags, struct stat& opened, std::string& why);
+
+// A regular file open on a descriptor when the run started: the standard input, output or
+// error, or one the caller passed on (3>> audit.txt). The run writes none of them.
+struct StartingFile {
+    int fd;
+    dev_t dev;
+    ino_t ino;
+};
+// Records the regular files open at this moment, by descriptor: main calls it before the
+// run opens any file of its own. Until then there are none.
+void record_starting_files();
+const std::vector<StartingFile>& starting_files();
+// How a line names a starting file: "the standard output", "the file open on descriptor 3
+// when the run started".
+std::string starting_file_name(int fd);
 
 // Directory search by a wildcard pattern ("*" and "?" in the name part only), in name order.
 // Only regular files (after following links) match.

@@ -172,7 +172,7 @@ Reach reach(const std::string& name, Folders& folders, const Removed& removed) {
             return r;
         }
         const Folders::Info& in = folders.info(folder);
-        if (r.foreign < 0 && !link_may_be_followed(r.st.st_uid, in.mode, in.owner)) r.foreign = hop;
+        if (r.foreign < 0 && !shared_folder_allows(r.st.st_uid, in.mode, in.owner)) r.foreign = hop;
         char target[PATH_MAX];
         const ssize_t n = ::readlink(p.c_str(), target, sizeof target);
         if (n <= 0 || size_t(n) >= sizeof target) break;
@@ -184,9 +184,10 @@ Reach reach(const std::string& name, Folders& folders, const Removed& removed) {
 }
 
 // The geospace data as the file discovery finds it: the data folder, its month folders
-// (YYYY-MM) and in them the Dst month files and the ACE files, each known by the file the
-// system resolves it to. Listed once, and only when a name written is a link or a second
-// name of its file: no other name can reach the data.
+// (named exactly YYYY-MM) and in them the Dst month files and the ACE files, each known by
+// the file the system resolves it to. Listed once, and only when a name written is a link or
+// a second name of its file: no other name can reach the data. A folder that can be read but
+// not searched gives its names but not their files: it counts as one that cannot be listed.
 class GeospaceData {
 public:
     struct Folder {
@@ -238,18 +239,35 @@ private:
         std::vector<std::string> months;
         if (!names_in(given_, months)) return;
         for (const std::string& month : months) {
-            if (month.size() != 7 || month[4] != '-') continue;  // YYYY-MM
+            if (!is_month_folder_name(month)) continue;
             const std::string dir = root + month;
-            if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
+            if (::stat(dir.c_str(), &st) != 0) {
+                if (!may_pass_over(given_)) return;
+                continue;
+            }
+            if (!S_ISDIR(st.st_mode)) continue;
             folders_.emplace(id_of(st), Folder{dir, month});
             std::vector<std::string> names;
             if (!names_in(dir, names)) return;
             for (const std::string& name : names) {
                 if (!is_data_file_name(month, name)) continue;
                 const std::string file = dir + "/" + name;
-                if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) files_.emplace(id_of(st), file);
+                if (::stat(file.c_str(), &st) == 0) {
+                    if (S_ISREG(st.st_mode)) files_.emplace(id_of(st), file);
+                } else if (!may_pass_over(dir)) {
+                    return;
+                }
             }
         }
+    }
+    // Whether an entry of dir that could not be looked at may be passed over: yes when it is
+    // not there (a dangling link, say); no, with dir named in unlisted_, when permission was
+    // denied (a folder, or one on the way to a linked file, that may be read but not searched).
+    bool may_pass_over(const std::string& dir) {
+        if (errno != EACCES) return true;
+        unlisted_ = dir;
+        unlisted_why_ = std::strerror(errno);
+        return false;
     }
     // The names in a folder; false, with the folder named in unlisted_, when it cannot be listed.
     bool names_in(const std::string& dir, std::vector<std::string>& names) {
@@ -366,6 +384,18 @@ ClashCheck clash_before_the_start(const std::vector<std::string>& inputs, bool w
 
     KeyTable first_at;  // key -> the first name written there
     std::string key, twice, refused;
+    // A file open when the run started (the standard error redirected to an .OUT, say) is the
+    // caller's: a name written that is one of them is refused.
+    const std::vector<StartingFile>& starting = starting_files();
+    const auto refuse_if_starting = [&](const std::string& name, const struct stat& st) {
+        if (!refused.empty() || !S_ISREG(st.st_mode)) return;
+        for (const StartingFile& f : starting)
+            if (f.dev == st.st_dev && f.ino == st.st_ino) {
+                refused = "ZYR_NH: the run would write " + name + ": it is also " + starting_file_name(f.fd) +
+                          "; the run does not start";
+                return;
+            }
+    };
     // Adds the keys of the name written last; the first key already held by another name
     // makes the two one file.
     const auto add_key = [&](const std::string& k) {
@@ -378,7 +408,8 @@ ClashCheck clash_before_the_start(const std::vector<std::string>& inputs, bool w
     // A name written through (the .OUT, the session files, the listings) is the file it
     // reaches: it clashes with any name that reaches that file or passes through one of its
     // links. It may not pass through a link that another user left in a shared folder, nor
-    // lead into the geospace data (geospace_refusal).
+    // reach a FIFO or file another user left in one, nor a file open when the run started,
+    // nor lead into the geospace data (geospace_refusal).
     const auto add_written_through = [&](const std::string& name) {
         const Reach r = reach(name, folders, removed);
         if (r.foreign >= 0 && refused.empty()) {
@@ -392,6 +423,17 @@ ClashCheck clash_before_the_start(const std::vector<std::string>& inputs, bool w
         // written); a device such as /dev/null or a folder keeps nothing that a second name
         // could lose, but for the folders of the geospace data.
         if (!r.usable) return;
+        if (r.exists && refused.empty()) {
+            const size_t end = r.folders.size() - 1;
+            const Folders::Info& in = folders.info(r.folders[end]);
+            const std::string& dir = folders.text(r.folders[end]);
+            if ((S_ISREG(r.st.st_mode) || S_ISFIFO(r.st.st_mode)) && !shared_folder_allows(r.st.st_uid, in.mode, in.owner))
+                refused = "ZYR_NH: the run would write " + name +
+                          (end == 0 ? std::string(", ") : ", which leads to " + dir + "/" + r.parts[end] + ", ") +
+                          kind_left_in_shared_folder(r.st.st_mode) + left_in_shared_folder(dir) +
+                          "; the run does not start";
+            refuse_if_starting(name, r.st);
+        }
         if (!r.exists || S_ISREG(r.st.st_mode)) {
             for (size_t e = 0; e < r.folders.size(); ++e) {
                 entry_key(key, r.folders[e], r.parts[e]);
@@ -436,11 +478,19 @@ ClashCheck clash_before_the_start(const std::vector<std::string>& inputs, bool w
             }
             // A name removed before it is written (.PRO, .POS, .FDL) is only the name: a link
             // there is removed, never followed, so only the same name in the same folder
-            // meets it.
-            const auto [dir, part] = split_last(input_output_name(inputs[k], which));
+            // meets it. Removed, a file open when the run started would be lost: the name is
+            // looked at where such a file lies on the folder's device.
+            const std::string name = input_output_name(inputs[k], which);
+            const auto [dir, part] = split_last(name);
             if (const uint32_t folder = folders.id(dir)) {
                 entry_key(key, folder, part);
                 add_key(key);
+                const dev_t device = folders.info(folder).id.dev;
+                struct stat st;
+                if (refused.empty() &&
+                    std::any_of(starting.begin(), starting.end(), [&](const StartingFile& f) { return f.dev == device; }) &&
+                    ::lstat(name.c_str(), &st) == 0)
+                    refuse_if_starting(name, st);
             }
         }
     }

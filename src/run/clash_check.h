@@ -1,6 +1,7 @@
 // The check before the start: every file the run writes must be a file of its own, and none
-// may be an input, FILELIST.TMP or a geospace data file, nor be reached through a link that
-// another user left in a shared folder. A run that fails it writes nothing.
+// may be an input, FILELIST.TMP, a geospace data file or a file open when the run started,
+// nor be reached through a link, nor be a FIFO or file, that another user left in a shared
+// folder. A run that fails it writes nothing.
 #pragma once
 #include <string>
 #include <sys/types.h>

@@ -1,13 +1,16 @@
-// The text-file layer: only regular files are read, the protected input is never opened for
-// writing, failed writes are recorded, and a line cut at 256 characters says so.
+// The text-file layer: only regular files are read, the protected input, the caller's files and
+// other users' files in shared folders are never opened for writing, failed writes are
+// recorded, and a line cut at 256 characters says so.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "common/textfile.h"
+#include "platform/platform.h"
 #include "support/test_support.h"
 
 namespace zyr {
@@ -78,6 +81,55 @@ TEST(TextFileLayer, ALinkIsFollowedOnlyAsTheSystemsRuleForSharedFoldersAllows) {
     EXPECT_TRUE(f.open(dir + "/chain", TextFile::Mode::Replace)) << f.open_failure();
     f.close();
     EXPECT_EQ(test::read_file(target), "");
+    std::filesystem::remove_all(dir);
+}
+
+TEST(TextFileLayer, TheCallersFilesAndOtherUsersFilesInSharedFoldersAreNotWritten) {
+    // Checked as each file is opened, whatever was looked at before: a file open when the run
+    // started is closed untouched, and so is another user's FIFO or file in a sticky folder
+    // writable by all (the FIFO held open by a reader that never reads: not waited on).
+    const std::string dir = test::make_temp_dir("textfile_theirs");
+    const std::string kept = dir + "/kept.txt";
+    test::write_file(kept, "kept\n");
+    const int fd = ::open(kept.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    record_starting_files();
+    ASSERT_EQ(::symlink(kept.c_str(), (dir + "/to_kept").c_str()), 0);
+    TextFile f;
+    EXPECT_FALSE(f.open(dir + "/to_kept", TextFile::Mode::Replace));
+    EXPECT_EQ(f.open_failure(), "it is also the file open on descriptor " + std::to_string(fd) + " when the run started");
+    EXPECT_EQ(test::read_file(kept), "kept\n");
+    ::close(fd);
+    record_starting_files();
+    if (::geteuid() == 0) {  // only root makes a file another user's
+        const std::string shared = dir + "/shared", theirs = shared + "/theirs", fifo = shared + "/fifo";
+        ASSERT_EQ(::mkdir(shared.c_str(), 0755), 0);
+        ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+        const std::string real = std::filesystem::canonical(shared).string();
+        test::write_file(theirs, "theirs\n");
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+        for (const std::string& file : {theirs, fifo}) {
+            ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+            ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+        }
+        ASSERT_EQ(::symlink(theirs.c_str(), (dir + "/chain").c_str()), 0);
+        const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(reader, 0);
+        EXPECT_FALSE(f.open(fifo, TextFile::Mode::Replace));
+        EXPECT_EQ(f.open_failure(), "it is a FIFO that another user left in the shared folder " + real);
+        char byte;
+        EXPECT_LE(::read(reader, &byte, 1), 0);
+        ::close(reader);
+        EXPECT_FALSE(f.open(theirs, TextFile::Mode::Replace));
+        EXPECT_EQ(f.open_failure(), "it is a file that another user left in the shared folder " + real);
+        EXPECT_FALSE(f.open(dir + "/chain", TextFile::Mode::Replace));
+        EXPECT_EQ(f.open_failure(), "it leads to " + theirs + ", a file that another user left in the shared folder " + real);
+        EXPECT_EQ(test::read_file(theirs), "theirs\n");
+        ASSERT_EQ(::chown(theirs.c_str(), 0, 0), 0);  // the user's own
+        EXPECT_TRUE(f.open(dir + "/chain", TextFile::Mode::Replace)) << f.open_failure();
+        f.close();
+        EXPECT_EQ(test::read_file(theirs), "");
+    }
     std::filesystem::remove_all(dir);
 }
 

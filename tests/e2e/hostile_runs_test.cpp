@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -517,36 +519,143 @@ TEST(OtherUsers, ALinkLeftInASharedFolderIsNotFollowed) {
     EXPECT_NE(test::read_file(own), "the user's own file\n");
 }
 
+TEST(OtherUsers, AFifoOrFileLeftInASharedFolderIsNeitherReadNorWritten) {
+    // Another user's FIFO or file at a name the run writes, or at the end of its chain, in a
+    // folder such as /tmp (sticky, writable by all): the run does not start. The FIFO is held
+    // open by a reader that never reads, so that a run writing into it would block for good.
+    // The user's own files there and the folder owner's are written as before, and so is the
+    // user's own FIFO with a reader. Root makes the files another user's.
+    if (::geteuid() != 0) GTEST_SKIP() << "a file of another user needs root";
+    struct Case {
+        const char* what;
+        std::string file;  // in the shared folder
+        std::string link;  // in a folder of the run's own, a link to the file; "": the run is in the shared folder
+        bool fifo;
+        uid_t owner, folder_owner;
+        std::string line;  // "<S>" for the shared folder's real path; "": the run goes on
+    };
+    const std::string head = "ZYR_NH: the run would write ", stop = "; the run does not start\n";
+    const std::string left = " that another user left in the shared folder <S>";
+    const Case cases[] = {
+        {"another user's FIFO at the run log", "ZYR_INVERSION.LOG", "", true, 65534, 0,
+         head + "ZYR_INVERSION.LOG, a FIFO" + left + stop},
+        {"another user's file at the .OUT", "S.RSI.OUT", "", false, 65534, 0, head + "S.RSI.OUT, a file" + left + stop},
+        {"another user's file at a listing", "FIELD_LINE_1.DAT", "", false, 65534, 0,
+         head + "FIELD_LINE_1.DAT, a file" + left + stop},
+        {"another user's file at the end of a listing's chain", "notes.txt", "FIELD_LINE_1.DAT", false, 65534, 0,
+         head + "FIELD_LINE_1.DAT, which leads to <T>/notes.txt, a file" + left + stop},
+        {"the user's own file", "FIELD_LINE_1.DAT", "", false, 0, 0, ""},
+        {"the folder owner's file", "FIELD_LINE_1.DAT", "", false, 65534, 65534, ""},
+        {"the user's own FIFO with a reader", "FIELD_LINE_2.DAT", "", true, 0, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string top = test::make_temp_dir("e2e_shared_files");
+        const std::string shared = top + "/shared", file = shared + "/" + c.file;
+        const std::string run = c.link.empty() ? shared : top + "/run";
+        ASSERT_EQ(::mkdir(shared.c_str(), 0755), 0);
+        ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+        ASSERT_EQ(::chown(shared.c_str(), c.folder_owner, c.folder_owner), 0);
+        if (!c.link.empty()) {
+            ASSERT_EQ(::mkdir(run.c_str(), 0755), 0);
+            ASSERT_EQ(::symlink(file.c_str(), (run + "/" + c.link).c_str()), 0);
+        }
+        test::write_file(run + "/S.RSI", test::example_sounding());
+        const std::string theirs = "their own file\n";
+        if (c.fifo) ASSERT_EQ(::mkfifo(file.c_str(), 0666), 0);
+        else test::write_file(file, theirs);
+        ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+        ASSERT_EQ(::chown(file.c_str(), c.owner, c.owner), 0);
+        // The FIFO's reader: it drains the FIFO only where the run may write into it.
+        const int reader = c.fifo ? ::open(file.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+        std::atomic<bool> ended{false};
+        std::string drained;
+        std::thread drain([&] {
+            char buf[4096];
+            while (reader >= 0 && c.line.empty() && !ended) {
+                const ssize_t n = ::read(reader, buf, sizeof buf);
+                if (n > 0) drained.append(buf, size_t(n));
+                else ::usleep(1000);
+            }
+        });
+        const auto r = test::run_program(run, example_args("S.RSI"));
+        ended = true;
+        drain.join();
+        std::string line = c.line;
+        for (const auto& [mark, path] : {std::pair{std::string("<S>"), fs::canonical(shared).string()},
+                                         std::pair{std::string("<T>"), shared}})
+            for (size_t p = line.find(mark); p != std::string::npos; p = line.find(mark)) line.replace(p, 3, path);
+        EXPECT_EQ(r.status, line.empty() ? 0 : 1);
+        EXPECT_EQ(r.err, line);
+        if (line.empty()) {
+            EXPECT_NE(c.fifo ? drained : test::read_file(file), c.fifo ? "" : theirs);
+        } else if (c.fifo) {
+            char byte;
+            EXPECT_LE(::read(reader, &byte, 1), 0);  // nothing was written into it
+        } else {
+            EXPECT_EQ(test::read_file(file), theirs);
+        }
+        EXPECT_EQ(test::exists(run + "/S.RSI.PRO"), line.empty());
+        if (reader >= 0) ::close(reader);
+    }
+}
+
 TEST(OtherUsers, ASecondNameIsRefusedWhereTheGeospaceFolderCannotBeListed) {
-    // The geospace folder may be entered but not listed (another user's, mode 711): the check
-    // cannot find the data files, so a listing that is a hard link to the Dst file would go
-    // unseen. Such a second name is refused. The run is of an ordinary user (root lists any
-    // folder), from a copy of the program beside the folders.
-    const std::string top = test::make_temp_dir("e2e_unlisted_geo");
-    ASSERT_EQ(::chmod(top.c_str(), 0755), 0);
-    const std::string geo = top + "/geo", run = top + "/run";
-    fs::copy(kExamples + "/geospace", geo, fs::copy_options::recursive);
-    ASSERT_EQ(::mkdir(run.c_str(), 0777), 0);
-    ASSERT_EQ(::chmod(run.c_str(), 0777), 0);
-    test::write_file(run + "/S.RSI", test::example_sounding());
-    const std::string dst = geo + "/2005-03/Dst2005-03.txt", data = test::read_file(dst);
-    ASSERT_EQ(::chmod(dst.c_str(), 0666), 0);
-    ASSERT_EQ(::link(dst.c_str(), (run + "/FIELD_LINE_1.DAT").c_str()), 0);
-    ASSERT_EQ(::chmod(geo.c_str(), 0311), 0);  // no one but root may list it
-    const std::string bin = top + "/ZYR_NH";
-    fs::copy_file(ZYR_NH_BINARY, bin);
-    ASSERT_EQ(::chmod(bin.c_str(), 0755), 0);
-    auto args = example_args("S.RSI");
-    args.back() = "../geo";
-    const int status = wait_status(start_program(run, args, top + "/err", true, bin));
-    ASSERT_EQ(::chmod(geo.c_str(), 0755), 0);
-    if (status == 126) GTEST_SKIP() << "no ordinary user to run as";
-    EXPECT_EQ(status, 1);
-    EXPECT_EQ(test::read_file(top + "/err"),
-              "ZYR_NH: the run would write FIELD_LINE_1.DAT, a hard link, but cannot list the geospace data folder "
-              "../geo to tell whether it leads to the data: Permission denied; the run does not start\n");
-    EXPECT_EQ(test::read_file(dst), data);
-    EXPECT_FALSE(test::exists(run + "/ZYR_INVERSION.LOG"));
+    // The geospace folder or a month folder may be entered but not listed, or listed but not
+    // searched (another user's, of mode 711 or 744): the check cannot find the data files, so
+    // a listing that is a hard link to the Dst file would go unseen. Such a second name is
+    // refused. A folder that is not a month folder (named YYYY-MM) holds no data the run
+    // reads: when it cannot be listed, a link of the run's own is written as anywhere else.
+    // The run is of an ordinary user (root lists any folder), from a copy of the program
+    // beside the folders.
+    struct Case {
+        const char* what;
+        std::string closed;  // the folder closed to the user, under the case's folder
+        mode_t mode;
+        bool data_link;  // the listing a hard link to the Dst file, else a link to a file of its own
+        std::string line;
+    };
+    const std::string refused = "ZYR_NH: the run would write FIELD_LINE_1.DAT, a hard link, but cannot list the "
+                                "geospace data folder ";
+    const std::string why = " to tell whether it leads to the data: Permission denied; the run does not start\n";
+    const Case cases[] = {
+        {"a geospace folder that cannot be listed", "geo", 0311, true, refused + "../geo" + why},
+        {"a geospace folder that cannot be searched", "geo", 0744, true, refused + "../geo" + why},
+        {"a month folder that cannot be searched", "geo/2005-03", 0744, true, refused + "../geo/2005-03" + why},
+        {"a back-up folder that cannot be listed", "geo/back-up", 0700, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string top = test::make_temp_dir("e2e_unlisted_geo");
+        ASSERT_EQ(::chmod(top.c_str(), 0755), 0);
+        const std::string geo = top + "/geo", run = top + "/run";
+        fs::copy(kExamples + "/geospace", geo, fs::copy_options::recursive);
+        fs::create_directory(geo + "/back-up");
+        ASSERT_EQ(::mkdir(run.c_str(), 0777), 0);
+        ASSERT_EQ(::chmod(run.c_str(), 0777), 0);
+        test::write_file(run + "/S.RSI", test::example_sounding());
+        const std::string dst = geo + "/2005-03/Dst2005-03.txt", data = test::read_file(dst);
+        ASSERT_EQ(::chmod(dst.c_str(), 0666), 0);
+        const std::string listing = run + "/FIELD_LINE_1.DAT";
+        ASSERT_EQ(c.data_link ? ::link(dst.c_str(), listing.c_str()) : ::symlink("fl1.txt", listing.c_str()), 0);
+        const std::string closed = top + "/" + c.closed;
+        ASSERT_EQ(::chmod(closed.c_str(), c.mode), 0);  // no one but root may list or search it
+        const std::string bin = top + "/ZYR_NH";
+        fs::copy_file(ZYR_NH_BINARY, bin);
+        ASSERT_EQ(::chmod(bin.c_str(), 0755), 0);
+        auto args = example_args("S.RSI");
+        args.back() = "../geo";
+        const int status = wait_status(start_program(run, args, top + "/err", true, bin));
+        ASSERT_EQ(::chmod(closed.c_str(), 0755), 0);
+        if (status == 126) GTEST_SKIP() << "no ordinary user to run as";
+        EXPECT_EQ(status, c.line.empty() ? 0 : 1);
+        EXPECT_EQ(test::read_file(top + "/err"), c.line);
+        EXPECT_EQ(test::read_file(dst), data);
+        EXPECT_EQ(test::exists(run + "/ZYR_INVERSION.LOG"), c.line.empty());
+        if (c.line.empty()) {
+            EXPECT_FALSE(test::read_file(run + "/fl1.txt").empty());
+        }
+    }
 }
 
 TEST(ClosedStreams, NeverReceiveTheRunsFiles) {

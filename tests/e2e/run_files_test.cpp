@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -255,6 +256,16 @@ TEST(RunFiles, RunsThatLoseNothingGoOn) {
         {"a listing linked to a new file in a month folder", "S.RSI", "geo/2005-03",
          {.soundings = {"geo/2005-03/S.RSI"}, .links = {sym("geo/2005-03/FIELD_LINE_1.DAT", "fl1.keep")}, .geo = true},
          0, ""},
+        // Only a folder named YYYY-MM is a month folder: a back-up beside them holds no data
+        // the run reads.
+        {"a listing linked to a data-named copy in a back-up folder", "S.RSI", "geo/run",
+         {.soundings = {"geo/run/S.RSI"}, .folders = {"geo/run", "geo/back-up"},
+          .links = {sym("geo/run/FIELD_LINE_1.DAT", "../back-up/ac_h0_mfi_20050315_v01.cdf", true)}, .geo = true},
+         0, ""},
+        {"an .OUT dangling into a back-up folder", "S.RSI", "geo/run",
+         {.soundings = {"geo/run/S.RSI"}, .folders = {"geo/run", "geo/back-up"},
+          .links = {sym("geo/run/S.RSI.OUT", "../back-up/ac_h0_swe_20050315_v99.cdf")}, .geo = true},
+         0, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -284,10 +295,9 @@ TEST(RunFiles, RunsThatLoseNothingGoOn) {
 }
 
 TEST(RunFiles, AFileOpenedForWritingThatIsOneTheRunHoldsIsNotWritten) {
-    // A listing linked to each descriptor the run may hold during a sounding, the standard
-    // output and error included: no name shows what it reaches, the file opened does. It is
-    // closed untouched, the line says why, and every other file is as in a run without the
-    // link, the input and the data included.
+    // A listing linked to each descriptor the run may hold during a sounding: no name shows
+    // what it reaches, the file opened does. It is closed untouched, the line says why, and
+    // every other file is as in a run without the link, the input and the data included.
     const std::string listing = "fHRI_RAY(UNTIPARALLEL).DAT";
     const RunFolder setup = {.soundings = {"S.RSI"}, .geo = true};
     auto args = example_args("S.RSI");
@@ -298,7 +308,7 @@ TEST(RunFiles, AFileOpenedForWritingThatIsOneTheRunHoldsIsNotWritten) {
     ASSERT_EQ(plain_run.status, 0) << plain_run.err;
     const auto [plain, plain_shared] = files_and_sharing(plain_dir);
     bool output_named = false;
-    for (const int fd : {3, 4, 5, 6, 7, 8, 9, 1, 2}) {
+    for (const int fd : {3, 4, 5, 6, 7, 8, 9}) {
         SCOPED_TRACE(fd);
         const std::string dir = test::make_temp_dir("e2e_fd");
         make_folder(dir, setup, false);
@@ -309,15 +319,6 @@ TEST(RunFiles, AFileOpenedForWritingThatIsOneTheRunHoldsIsNotWritten) {
         EXPECT_EQ(r.err.rfind(line, 0), 0u) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         output_named = output_named || r.err == line + "it is also S.RSI.OUT, which the run is writing\n";
-        // The standard output and error are files of the caller's (a history the run is
-        // added to, say).
-        if (fd == 1) {
-            EXPECT_EQ(r.err, line + "it is also the standard output\n");
-            EXPECT_EQ(r.out, "");
-        }
-        if (fd == 2) {
-            EXPECT_EQ(r.err, line + "it is also the standard error\n");
-        }
         const auto [files, shared] = files_and_sharing(dir);
         EXPECT_FALSE(shared);
         for (const auto& [name, text] : plain) {
@@ -328,6 +329,71 @@ TEST(RunFiles, AFileOpenedForWritingThatIsOneTheRunHoldsIsNotWritten) {
         }
     }
     EXPECT_TRUE(output_named);
+}
+
+TEST(RunFiles, AFileTheRunStartsWithIsNeverWritten) {
+    // The files behind the descriptors a run starts with are the caller's: the input read from
+    // a file, a history the output is added to, an audit file passed on. A name the run writes
+    // that is one of them, by a link, a hard link or its own name, stops the run before it
+    // starts, with nothing removed or written (the line goes where the standard error goes).
+    struct Case {
+        const char* what;
+        std::vector<Link> links;
+        std::vector<test::Redirection> redirections;
+        std::string line;
+    };
+    const int append = O_WRONLY | O_APPEND;
+    const std::string listing = "fHRI_RAY(UNTIPARALLEL).DAT", head = "ZYR_NH: the run would write ";
+    const std::string stop = "; the run does not start\n";
+    const Case cases[] = {
+        {"the summary linked to the standard input", {sym("ZYR_NH_CFG.TXT", "/dev/fd/0")}, {{0, "kept.txt"}},
+         head + "ZYR_NH_CFG.TXT: it is also the standard input" + stop},
+        {"a listing linked to the standard output", {sym(listing, "/dev/fd/1")}, {},
+         head + listing + ": it is also the standard output" + stop},
+        {"a listing linked to the standard error", {sym(listing, "/dev/fd/2")}, {},
+         head + listing + ": it is also the standard error" + stop},
+        {"a listing linked to a descriptor passed on", {sym("FIELD_LINE_1.DAT", "/proc/self/fd/3")},
+         {{3, "audit.txt", append}},
+         head + "FIELD_LINE_1.DAT: it is also the file open on descriptor 3 when the run started" + stop},
+        {"the message file a hard link to the history", {hard("MFD_MESSAGE.LOG", "history.txt")},
+         {{1, "history.txt", append}}, head + "MFD_MESSAGE.LOG: it is also the standard output" + stop},
+        {"the standard output on the .OUT", {}, {{1, "S.RSI.OUT", append}},
+         head + "S.RSI.OUT: it is also the standard output" + stop},
+        // The .PRO is removed as the input's turn comes: the line would be lost with it.
+        {"the standard error on the .PRO", {}, {{2, "S.RSI.PRO", append}},
+         head + "S.RSI.PRO: it is also the standard error" + stop},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = test::make_temp_dir("e2e_starting_files");
+        for (const char* name : {"kept.txt", "audit.txt", "history.txt"}) test::write_file(dir + "/" + name, name);
+        for (const auto& to : c.redirections) test::write_file(dir + "/" + to.file, "");
+        make_folder(dir, {.soundings = {"S.RSI"}, .links = c.links}, true);
+        Tree expected = tree_of(dir);
+        const test::Redirection* to_stderr = nullptr;
+        for (const auto& to : c.redirections)
+            if (to.fd == 2) to_stderr = &to;
+        if (to_stderr) expected[to_stderr->file] += c.line;
+        const auto r = test::run_program(dir, example_args("S.RSI"), c.redirections);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, to_stderr ? "" : c.line);
+        EXPECT_EQ(tree_of(dir), expected);
+    }
+
+    // Redirections to files the run does not write: the run writes what it writes without.
+    const std::string plain_dir = test::make_temp_dir("e2e_starting_plain");
+    make_folder(plain_dir, {.soundings = {"S.RSI"}}, false);
+    ASSERT_EQ(test::run_program(plain_dir, example_args("S.RSI")).status, 0);
+    const std::string dir = test::make_temp_dir("e2e_starting_others");
+    make_folder(dir, {.soundings = {"S.RSI"}}, false);
+    test::write_file(dir + "/in.txt", "in\n");
+    test::write_file(dir + "/audit.txt", "audit\n");
+    const auto r = test::run_program(dir, example_args("S.RSI"),
+                                     {{0, "in.txt"}, {1, "out.txt", O_WRONLY | O_TRUNC}, {2, "", 0, 1}, {3, "audit.txt", append}});
+    EXPECT_EQ(r.status, 0);
+    Tree expected = files_and_sharing(plain_dir).first;
+    expected.insert({{"in.txt", "in\n"}, {"audit.txt", "audit\n"}, {"out.txt", ""}});
+    EXPECT_EQ(files_and_sharing(dir), std::make_pair(expected, false));
 }
 
 TEST(RunFiles, ListingsLinkedToOneDeviceAreNoClash) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -118,7 +119,8 @@ static void snapshot_run(const std::string& dir, const RunResult& r) {
     write_file((dest / ".status").string(), std::to_string(r.status) + "\n" + mask(r.out) + mask(r.err));
 }
 
-RunResult run_program(const std::string& dir, const std::vector<std::string>& args) {
+RunResult run_program(const std::string& dir, const std::vector<std::string>& args,
+                      const std::vector<Redirection>& redirections) {
     RunResult r;
     std::string out = dir + "/.stdout", err = dir + "/.stderr";
     pid_t pid = ::fork();
@@ -130,6 +132,11 @@ RunResult run_program(const std::string& dir, const std::vector<std::string>& ar
         std::FILE* o = std::freopen(out.c_str(), "w", stdout);
         std::FILE* e = std::freopen(err.c_str(), "w", stderr);
         (void)o; (void)e;
+        for (const Redirection& to : redirections) {
+            const int fd = to.copy_of >= 0 ? to.copy_of : ::open(to.file.c_str(), to.flags | O_CREAT, 0644);
+            if (fd < 0 || (fd != to.fd && ::dup2(fd, to.fd) < 0)) ::_exit(127);
+            if (to.copy_of < 0 && fd != to.fd) ::close(fd);
+        }
         std::vector<char*> argv;
         std::string bin = ZYR_NH_BINARY;
         argv.push_back(const_cast<char*>(bin.c_str()));

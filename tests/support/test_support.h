@@ -29,7 +29,18 @@ struct RunResult {
     std::string out;  // standard output
     std::string err;  // standard error
 };
-// Runs the built ZYR_NH in folder dir with the given arguments.
-RunResult run_program(const std::string& dir, const std::vector<std::string>& args);
+// A descriptor the run starts with, as a shell's redirection makes it: a file of the run's
+// folder opened with flags (< name: O_RDONLY; >> name: O_WRONLY | O_APPEND), or a copy of
+// another descriptor (2>&1), made in the order given.
+struct Redirection {
+    int fd;
+    std::string file;
+    int flags = 0;
+    int copy_of = -1;
+};
+// Runs the built ZYR_NH in folder dir with the given arguments. Its standard output and error
+// are captured (out, err), unless a redirection takes their place.
+RunResult run_program(const std::string& dir, const std::vector<std::string>& args,
+                      const std::vector<Redirection>& redirections = {});
 
 }  // namespace zyr::test
