@@ -58,9 +58,9 @@ bool protected_input_is(dev_t dev, ino_t ino) {
 }
 
 // Opens the file for writing and empties it. The open does not block (a FIFO without a
-// reader is refused). Links are followed as the system's rule for shared folders allows
-// (open_following_links), and so is a FIFO or a file of another user's there; a fresh file is
-// made new, no link followed. Only a regular file is emptied, so a link to a character device
+// reader is refused). Links are followed, and an existing FIFO or file is opened, only as the
+// system's rule for shared folders allows (open_following_links); a fresh file is made new, no
+// link followed. Only a regular file is emptied, so a link to a character device
 // (/dev/null, a terminal) writes to the device as before; a block device keeps what is
 // written and is refused. A regular file is first compared with the input being processed,
 // with every file open for writing and with the files open when the run started (the
