@@ -123,6 +123,11 @@ bool shared_folder_allows(uid_t owner, mode_t folder_mode, uid_t folder_owner) {
     return !shared || owner == running_user() || owner == folder_owner;
 }
 
+bool shared_folder_allows_writing(const struct stat& file, mode_t folder_mode, uid_t folder_owner) {
+    return (!S_ISREG(file.st_mode) && !S_ISFIFO(file.st_mode)) ||
+           shared_folder_allows(file.st_uid, folder_mode, folder_owner);
+}
+
 std::string left_in_shared_folder(const std::string& dir) {
     char* real = ::realpath(dir.c_str(), nullptr);
     const std::string shown = real ? real : dir;
@@ -136,9 +141,9 @@ const char* kind_left_in_shared_folder(mode_t mode) { return S_ISFIFO(mode) ? "a
 // the folder dir after hop links; "" when it allows it.
 static std::string refused_in_shared_folder(const struct stat& st, const std::string& dir, const std::string& path,
                                             int hop) {
-    if ((!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode)) || st.st_uid == running_user()) return "";
+    if (st.st_uid == running_user()) return "";  // most files opened: their folder is not asked
     struct stat folder;
-    if (::stat(dir.c_str(), &folder) != 0 || shared_folder_allows(st.st_uid, folder.st_mode, folder.st_uid)) return "";
+    if (::stat(dir.c_str(), &folder) != 0 || shared_folder_allows_writing(st, folder.st_mode, folder.st_uid)) return "";
     return (hop == 0 ? std::string("it is ") : "it leads to " + path + ", ") + kind_left_in_shared_folder(st.st_mode) +
            left_in_shared_folder(dir);
 }

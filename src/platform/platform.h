@@ -47,6 +47,9 @@ bool folder_exists(std::string_view name);
 // write, only when it belongs to the user who runs or to the folder's owner. Another user may
 // leave there a link the user could not have made, a file they read, or a FIFO nobody reads.
 bool shared_folder_allows(uid_t owner, mode_t folder_mode, uid_t folder_owner);
+// The same rule for an existing file opened to write there: only a FIFO or a regular file is
+// bound by it.
+bool shared_folder_allows_writing(const struct stat& file, mode_t folder_mode, uid_t folder_owner);
 // The end of a line naming a file that rule refuses: " that another user left in the shared
 // folder " and the folder (dir) by its real path.
 std::string left_in_shared_folder(const std::string& dir);

@@ -427,7 +427,7 @@ ClashCheck clash_before_the_start(const std::vector<std::string>& inputs, bool w
             const size_t end = r.folders.size() - 1;
             const Folders::Info& in = folders.info(r.folders[end]);
             const std::string& dir = folders.text(r.folders[end]);
-            if ((S_ISREG(r.st.st_mode) || S_ISFIFO(r.st.st_mode)) && !shared_folder_allows(r.st.st_uid, in.mode, in.owner))
+            if (!shared_folder_allows_writing(r.st, in.mode, in.owner))
                 refused = "ZYR_NH: the run would write " + name +
                           (end == 0 ? std::string(", ") : ", which leads to " + dir + "/" + r.parts[end] + ", ") +
                           kind_left_in_shared_folder(r.st.st_mode) + left_in_shared_folder(dir) +

@@ -52,6 +52,13 @@ TEST(TextFileLayer, OnlyRegularFilesAreReadAndTheInputIsNeverReplaced) {
     std::filesystem::remove_all(dir);
 }
 
+// Makes a folder such as /tmp, sticky and writable by all; returns its real path.
+std::string make_shared_folder(const std::string& path) {
+    EXPECT_EQ(::mkdir(path.c_str(), 0755), 0);
+    EXPECT_EQ(::chmod(path.c_str(), 01777), 0);
+    return std::filesystem::canonical(path).string();
+}
+
 TEST(TextFileLayer, ALinkIsFollowedOnlyAsTheSystemsRuleForSharedFoldersAllows) {
     // Whatever the system's own setting, a link in a sticky folder writable by all is
     // followed only when it is the user's or the folder owner's, at every link of a chain; a
@@ -59,8 +66,7 @@ TEST(TextFileLayer, ALinkIsFollowedOnlyAsTheSystemsRuleForSharedFoldersAllows) {
     // a link put there after any earlier look is caught too.
     const std::string dir = test::make_temp_dir("textfile_links");
     const std::string shared = dir + "/shared", target = dir + "/target";
-    ASSERT_EQ(::mkdir(shared.c_str(), 0755), 0);
-    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    const std::string real = make_shared_folder(shared);
     test::write_file(target, "kept\n");
     ASSERT_EQ(::symlink(target.c_str(), (shared + "/link").c_str()), 0);
     ASSERT_EQ(::symlink("shared/link", (dir + "/chain").c_str()), 0);
@@ -68,7 +74,6 @@ TEST(TextFileLayer, ALinkIsFollowedOnlyAsTheSystemsRuleForSharedFoldersAllows) {
     EXPECT_FALSE(f.open(shared + "/link", TextFile::Mode::New));
     EXPECT_EQ(f.open_failure(), "File exists");
     if (::geteuid() == 0) {  // only root makes a link another user's
-        const std::string real = std::filesystem::canonical(shared).string();
         ASSERT_EQ(::lchown((shared + "/link").c_str(), 65534, 65534), 0);
         EXPECT_FALSE(f.open(shared + "/link", TextFile::Mode::Replace));
         EXPECT_EQ(f.open_failure(), "it is a link that another user left in the shared folder " + real);
@@ -103,9 +108,7 @@ TEST(TextFileLayer, TheCallersFilesAndOtherUsersFilesInSharedFoldersAreNotWritte
     record_starting_files();
     if (::geteuid() == 0) {  // only root makes a file another user's
         const std::string shared = dir + "/shared", theirs = shared + "/theirs", fifo = shared + "/fifo";
-        ASSERT_EQ(::mkdir(shared.c_str(), 0755), 0);
-        ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
-        const std::string real = std::filesystem::canonical(shared).string();
+        const std::string real = make_shared_folder(shared);
         test::write_file(theirs, "theirs\n");
         ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
         for (const std::string& file : {theirs, fifo}) {
