@@ -148,6 +148,11 @@ static std::string refused_in_shared_folder(const struct stat& st, const std::st
            left_in_shared_folder(dir);
 }
 
+bool links_name_open_files(const std::string& dir) {
+    struct statfs fs;
+    return ::statfs(dir.c_str(), &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC;
+}
+
 int open_following_links(const std::string& name, int flags, struct stat& opened, std::string& why) {
     // The descriptor opened, with its status in opened; -1 (closed) when that cannot be had.
     const auto with_status = [&](int fd) {
@@ -172,13 +177,14 @@ int open_following_links(const std::string& name, int flags, struct stat& opened
         }
         // The last part may be a link (or the path holds too many): some systems refuse a link
         // of another user's in a shared folder before they see O_NOFOLLOW, and a FIFO or file
-        // of another user's there, where their own rule for those is set.
+        // of another user's there, where their own rule for those is set. A FIFO that nothing
+        // reads refuses a non-blocking open itself: whose it is and where tell which line.
         const int failed = errno;
-        if (failed != ELOOP && failed != EACCES) break;
+        if (failed != ELOOP && failed != EACCES && failed != ENXIO) break;
         struct stat st;
         const bool found = ::lstat(path.c_str(), &st) == 0;
         if (!found || !S_ISLNK(st.st_mode)) {
-            const std::string refused = found && failed == EACCES && (flags & O_CREAT)
+            const std::string refused = found && failed != ELOOP && (flags & O_CREAT)
                                             ? refused_in_shared_folder(st, dir, path, hop)
                                             : std::string();
             if (!refused.empty()) {
@@ -188,10 +194,7 @@ int open_following_links(const std::string& name, int flags, struct stat& opened
             errno = failed;
             break;
         }
-        struct statfs fs;
-        if (::statfs(dir.c_str(), &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC) {
-            return with_status(::open(path.c_str(), flags, 0666));
-        }
+        if (links_name_open_files(dir)) return with_status(::open(path.c_str(), flags, 0666));
         struct stat folder;
         if (::stat(dir.c_str(), &folder) == 0 && !shared_folder_allows(st.st_uid, folder.st_mode, folder.st_uid)) {
             why = (hop == 0 ? std::string("it is a link") : "it leads through " + path + ", a link") +

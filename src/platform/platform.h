@@ -55,6 +55,9 @@ bool shared_folder_allows_writing(const struct stat& file, mode_t folder_mode, u
 std::string left_in_shared_folder(const std::string& dir);
 // What a file that rule refuses is called in such a line: "a FIFO" or "a file".
 const char* kind_left_in_shared_folder(mode_t mode);
+// Whether the links in a folder name open files rather than paths: those of /proc
+// (/dev/fd/N, /proc/self/fd/N and the like), whose text may lead to no file (a deleted one).
+bool links_name_open_files(const std::string& dir);
 // Opens a file by name with the given open flags (O_NOFOLLOW is added hop by hop), following
 // its symbolic links one at a time as the system does, but by the rule above whatever the
 // system's settings: with O_CREAT, an existing FIFO or regular file that the rule refuses is

@@ -177,6 +177,18 @@ Reach reach(const std::string& name, Folders& folders, const Removed& removed) {
         const ssize_t n = ::readlink(p.c_str(), target, sizeof target);
         if (n <= 0 || size_t(n) >= sizeof target) break;
         const std::string t(target, size_t(n));
+        // A link of /proc (/dev/fd/3) names the file open on a descriptor, and its text a
+        // path that may no longer lead there (a file deleted while open): the chain ends at
+        // the file itself, unless the path still leads to it.
+        if (links_name_open_files(dir)) {
+            struct stat held, there;
+            if (::stat(p.c_str(), &held) == 0 && S_ISREG(held.st_mode) &&
+                !(t[0] == '/' && ::lstat(t.c_str(), &there) == 0 && id_of(there) == id_of(held))) {
+                r.st = held;
+                r.exists = true;
+                return r;
+            }
+        }
         p = t[0] == '/' ? t : split_last(p).first + "/" + t;
     }
     r.usable = false;
@@ -186,8 +198,10 @@ Reach reach(const std::string& name, Folders& folders, const Removed& removed) {
 // The geospace data as the file discovery finds it: the data folder, its month folders
 // (named exactly YYYY-MM) and in them the Dst month files and the ACE files, each known by
 // the file the system resolves it to. Listed once, and only when a name written is a link or
-// a second name of its file: no other name can reach the data. A folder that can be read but
-// not searched gives its names but not their files: it counts as one that cannot be listed.
+// a second name of its file: no other name can reach the data. An entry the listing names but
+// the user may not examine (a link into another user's private folder, or any entry of a
+// folder that can be read but not searched) is passed over and the first one kept: no path
+// the user can open leads through it, so only a second name of a file could reach it.
 class GeospaceData {
 public:
     struct Folder {
@@ -205,6 +219,12 @@ public:
         return unlisted_;
     }
     const std::string& unlisted_why() const { return unlisted_why_; }
+    // The first entry that could not be examined ("" when none), and why.
+    const std::string& unexamined() {
+        list();
+        return unexamined_;
+    }
+    const std::string& unexamined_why() const { return unexamined_why_; }
     // The data folder or the month folder that is this folder; nullptr when it is none.
     const Folder* folder(FileId id) {
         list();
@@ -242,7 +262,7 @@ private:
             if (!is_month_folder_name(month)) continue;
             const std::string dir = root + month;
             if (::stat(dir.c_str(), &st) != 0) {
-                if (!may_pass_over(given_)) return;
+                pass_over(dir);
                 continue;
             }
             if (!S_ISDIR(st.st_mode)) continue;
@@ -254,22 +274,21 @@ private:
                 const std::string file = dir + "/" + name;
                 if (::stat(file.c_str(), &st) == 0) {
                     if (S_ISREG(st.st_mode)) files_.emplace(id_of(st), file);
-                } else if (!may_pass_over(dir)) {
-                    return;
+                } else {
+                    pass_over(file);
                 }
             }
         }
     }
-    // Whether an entry of dir that could not be looked at may be passed over: yes when it is
-    // not there (a dangling link, say); no, with dir named in unlisted_, when permission was
-    // denied (a folder, or one on the way to a linked file, that may be read but not searched).
-    bool may_pass_over(const std::string& dir) {
-        if (errno != EACCES) return true;
-        unlisted_ = dir;
-        unlisted_why_ = std::strerror(errno);
-        return false;
+    // An entry that could not be looked at: one that is not there (a dangling link, say) holds
+    // nothing; one the user may not examine is kept when it is the first.
+    void pass_over(const std::string& entry) {
+        if (errno != EACCES || !unexamined_.empty()) return;
+        unexamined_ = entry;
+        unexamined_why_ = std::strerror(errno);
     }
-    // The names in a folder; false, with the folder named in unlisted_, when it cannot be listed.
+    // The names in a folder, in name order (so that the entry a line names is the same on
+    // every file system); false, with the folder named in unlisted_, when it cannot be listed.
     bool names_in(const std::string& dir, std::vector<std::string>& names) {
         DIR* d = ::opendir(dir.c_str());
         if (!d) {
@@ -279,12 +298,13 @@ private:
         }
         while (const dirent* e = ::readdir(d)) names.emplace_back(e->d_name);
         ::closedir(d);
+        std::sort(names.begin(), names.end());
         return true;
     }
 
     std::string given_;
     bool listed_ = false;
-    std::string unlisted_, unlisted_why_;
+    std::string unlisted_, unlisted_why_, unexamined_, unexamined_why_;
     std::unordered_map<FileId, Folder, FileIdHash> folders_;
     std::unordered_map<FileId, std::string, FileIdHash> files_;
 };
@@ -294,7 +314,8 @@ private:
 // a file with other names. Such a name may not lead to a month folder or the data folder,
 // nor reach a data file, nor dangle to a data file's name (it would make a new data file);
 // any other file there is written as anywhere else. When a folder of the data cannot be
-// listed, no second name can be told apart from the data.
+// listed, no second name can be told apart from the data; when an entry cannot be examined,
+// no file with a second name.
 std::string geospace_refusal(const std::string& name, const Reach& r, Folders& folders, GeospaceData& geospace) {
     const bool linked = r.folders.size() > 1;
     if (!linked && !(r.exists && r.st.st_nlink > 1)) return "";
@@ -308,8 +329,13 @@ std::string geospace_refusal(const std::string& name, const Reach& r, Folders& f
     }
     if (r.exists) {
         const std::string data = geospace.data_file(id_of(r.st));
-        if (data.empty()) return "";
-        return head + (linked ? ", a link to" : ", a hard link to") + " the geospace data file " + data + tail;
+        if (!data.empty())
+            return head + (linked ? ", a link to" : ", a hard link to") + " the geospace data file " + data + tail;
+        if (r.st.st_nlink > 1 && !geospace.unexamined().empty())
+            return head + (linked ? ", a link," : ", a hard link,") + " but cannot examine the geospace entry " +
+                   geospace.unexamined() + " to tell whether it leads to the data: " + geospace.unexamined_why() +
+                   tail;
+        return "";
     }
     for (size_t e = 1; e < r.folders.size(); ++e) {
         const GeospaceData::Folder* f = geospace.folder(folders.info(r.folders[e]).id);

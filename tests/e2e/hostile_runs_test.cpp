@@ -13,6 +13,7 @@
 #include <csignal>
 #include <grp.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -348,10 +349,9 @@ TEST(Batch, AFailedFileDoesNotEndTheList) {
     }
 }
 
-// Starts the program in dir without waiting; its standard error goes to err_file. With
-// as_user, a run started by root runs as an ordinary user, whom folder permissions bind.
-// Starts the program (or bin, a copy of it) in dir; as_user runs it as an ordinary user when
-// started by root.
+// Starts the program (or bin, a copy of it) in dir without waiting; its standard error goes
+// to err_file. With as_user, a run started by root runs as an ordinary user, whom folder
+// permissions bind.
 pid_t start_program(const std::string& dir, const std::vector<std::string>& args, const std::string& err_file,
                     bool as_user = false, const std::string& bin = ZYR_NH_BINARY) {
     const pid_t pid = ::fork();
@@ -600,29 +600,111 @@ TEST(OtherUsers, AFifoOrFileLeftInASharedFolderIsNeitherReadNorWritten) {
     }
 }
 
+TEST(OtherUsers, AFifoWithoutAReaderMetAsAFileIsOpenedIsNamedByWhoseItIs) {
+    // A link made while the run goes on, to a FIFO in a shared folder that nothing reads:
+    // another user's is refused by the rule for such files, as it is with a reader; the user's
+    // own keeps the system's reason. The run writes FIELD_LINE_1.DAT into a FIFO of the test's,
+    // which holds it there, its buffer full, while the link is made at FIELD_LINE_2.DAT, the
+    // file it opens next. Root makes the FIFO another user's.
+    struct Case {
+        const char* what;
+        bool theirs;
+        std::string reason;  // "<S>" for the shared folder's real path, "<T>" as the link names it
+    };
+    const Case cases[] = {
+        {"another user's FIFO", true, "it leads to <T>/fifo, a FIFO that another user left in the shared folder <S>"},
+        {"the user's own FIFO", false, "No such device or address"},
+    };
+    bool skipped = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.theirs && ::geteuid() != 0) {
+            skipped = true;
+            continue;
+        }
+        const std::string top = test::make_temp_dir("e2e_fifo_no_reader");
+        const std::string shared = top + "/shared", fifo = shared + "/fifo", run = top + "/run";
+        ASSERT_EQ(::mkdir(shared.c_str(), 0755), 0);
+        ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+        ASSERT_EQ(::chmod(fifo.c_str(), 0666), 0);
+        if (c.theirs) {
+            ASSERT_EQ(::chown(fifo.c_str(), 65534, 65534), 0);
+        }
+        ASSERT_EQ(::mkdir(run.c_str(), 0755), 0);
+        test::write_file(run + "/S.RSI", test::example_sounding());
+        const std::string held = run + "/FIELD_LINE_1.DAT";
+        ASSERT_EQ(::mkfifo(held.c_str(), 0644), 0);
+        const int reader = ::open(held.c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(reader, 0);
+        const int capacity = ::fcntl(reader, F_SETPIPE_SZ, 4096) >= 0 ? ::fcntl(reader, F_GETPIPE_SZ) : -1;
+        ASSERT_GT(capacity, 0);
+        const pid_t pid = start_program(run, example_args("S.RSI"), top + "/err");
+        // The run is held once the FIFO is full: FIELD_LINE_1.DAT is longer than its buffer.
+        int queued = 0, st = 0;
+        for (int tenth = 0; tenth < 600 && queued < capacity && ::waitpid(pid, &st, WNOHANG) == 0; ++tenth) {
+            ::usleep(100000);
+            ASSERT_EQ(::ioctl(reader, FIONREAD, &queued), 0);
+        }
+        ASSERT_EQ(queued, capacity);
+        ASSERT_EQ(::symlink(fifo.c_str(), (run + "/FIELD_LINE_2.DAT").c_str()), 0);
+        std::string drained;
+        char buf[4096];
+        for (ssize_t n; (n = ::read(reader, buf, sizeof buf)) != 0;) {
+            if (n > 0) drained.append(buf, size_t(n));
+            else ::usleep(1000);
+        }
+        ::close(reader);
+        EXPECT_EQ(wait_status(pid), 1);
+        std::string line = "ZYR_NH: cannot write the listing file FIELD_LINE_2.DAT: " + c.reason + "\n";
+        for (const auto& [mark, path] : {std::pair{std::string("<S>"), fs::canonical(shared).string()},
+                                         std::pair{std::string("<T>"), shared}})
+            for (size_t p = line.find(mark); p != std::string::npos; p = line.find(mark)) line.replace(p, 3, path);
+        EXPECT_EQ(test::read_file(top + "/err"), line);
+        EXPECT_GT(drained.size(), size_t(capacity));
+        EXPECT_FALSE(test::read_file(run + "/S.RSI.PRO").empty());
+    }
+    if (skipped) GTEST_SKIP() << "a FIFO of another user needs root";
+}
+
 TEST(OtherUsers, ASecondNameIsRefusedWhereTheGeospaceFolderCannotBeListed) {
-    // The geospace folder or a month folder may be entered but not listed, or listed but not
-    // searched (another user's, of mode 711 or 744): the check cannot find the data files, so
-    // a listing that is a hard link to the Dst file would go unseen. Such a second name is
-    // refused. A folder that is not a month folder (named YYYY-MM) holds no data the run
-    // reads: when it cannot be listed, a link of the run's own is written as anywhere else.
-    // The run is of an ordinary user (root lists any folder), from a copy of the program
-    // beside the folders.
+    // The geospace folder or a month folder may be entered but not listed (another user's, of
+    // mode 711): the check cannot find the data files, so a listing that is a hard link to the
+    // Dst file would go unseen. Such a second name is refused. An entry the listing names but
+    // the user may not examine (every entry of a folder of mode 744, or a link into another
+    // user's private folder) can be reached by no path the user opens: only a file with a
+    // second name is refused then, and the line names the entry. A folder that is not a month
+    // folder (named YYYY-MM) holds no data the run reads: when it cannot be listed, a link of
+    // the run's own is written as anywhere else. The run is of an ordinary user (root lists
+    // any folder), from a copy of the program beside the folders.
+    enum Listing { DataHardLink, OwnHardLink, OwnLink };
     struct Case {
         const char* what;
         std::string closed;  // the folder closed to the user, under the case's folder
         mode_t mode;
-        bool data_link;  // the listing a hard link to the Dst file, else a link to a file of its own
+        std::string entry;  // a link under the geospace folder into the private folder; "" none
+        std::string target;
+        Listing listing;
         std::string line;
     };
-    const std::string refused = "ZYR_NH: the run would write FIELD_LINE_1.DAT, a hard link, but cannot list the "
-                                "geospace data folder ";
+    const std::string head = "ZYR_NH: the run would write FIELD_LINE_1.DAT, a hard link, but cannot ";
     const std::string why = " to tell whether it leads to the data: Permission denied; the run does not start\n";
+    const std::string list = head + "list the geospace data folder ", examine = head + "examine the geospace entry ";
+    const std::string mfi = "2005-03/ac_h0_mfi_20050301_v01.cdf";
     const Case cases[] = {
-        {"a geospace folder that cannot be listed", "geo", 0311, true, refused + "../geo" + why},
-        {"a geospace folder that cannot be searched", "geo", 0744, true, refused + "../geo" + why},
-        {"a month folder that cannot be searched", "geo/2005-03", 0744, true, refused + "../geo/2005-03" + why},
-        {"a back-up folder that cannot be listed", "geo/back-up", 0700, false, ""},
+        {"a geospace folder that cannot be listed", "geo", 0311, "", "", DataHardLink, list + "../geo" + why},
+        {"a geospace folder that cannot be searched", "geo", 0744, "", "", DataHardLink,
+         examine + "../geo/2005-03" + why},
+        {"a month folder that cannot be searched", "geo/2005-03", 0744, "", "", DataHardLink,
+         examine + "../geo/2005-03/Dst2005-03.txt" + why},
+        {"a back-up folder that cannot be listed", "geo/back-up", 0700, "", "", OwnLink, ""},
+        {"a month folder linked into a private folder, a hard link", "priv", 0700, "2005-02", "../priv/2005-02",
+         OwnHardLink, examine + "../geo/2005-02" + why},
+        {"a month folder linked into a private folder, a link", "priv", 0700, "2005-02", "../priv/2005-02", OwnLink,
+         ""},
+        {"a data file linked into a private folder, a hard link", "priv", 0700, mfi, "../../priv/x.cdf", OwnHardLink,
+         examine + "../geo/" + mfi + why},
+        {"a data file linked into a private folder, a link", "priv", 0700, mfi, "../../priv/x.cdf", OwnLink, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -631,13 +713,24 @@ TEST(OtherUsers, ASecondNameIsRefusedWhereTheGeospaceFolderCannotBeListed) {
         const std::string geo = top + "/geo", run = top + "/run";
         fs::copy(kExamples + "/geospace", geo, fs::copy_options::recursive);
         fs::create_directory(geo + "/back-up");
+        fs::create_directories(top + "/priv/2005-02");
+        test::write_file(top + "/priv/x.cdf", "another user's archive\n");
+        if (!c.entry.empty()) {
+            ASSERT_EQ(::symlink(c.target.c_str(), (geo + "/" + c.entry).c_str()), 0);
+        }
         ASSERT_EQ(::mkdir(run.c_str(), 0777), 0);
         ASSERT_EQ(::chmod(run.c_str(), 0777), 0);
         test::write_file(run + "/S.RSI", test::example_sounding());
+        test::write_file(run + "/fl1.txt", "");
+        ASSERT_EQ(::chmod((run + "/fl1.txt").c_str(), 0666), 0);
         const std::string dst = geo + "/2005-03/Dst2005-03.txt", data = test::read_file(dst);
         ASSERT_EQ(::chmod(dst.c_str(), 0666), 0);
         const std::string listing = run + "/FIELD_LINE_1.DAT";
-        ASSERT_EQ(c.data_link ? ::link(dst.c_str(), listing.c_str()) : ::symlink("fl1.txt", listing.c_str()), 0);
+        switch (c.listing) {
+        case DataHardLink: ASSERT_EQ(::link(dst.c_str(), listing.c_str()), 0); break;
+        case OwnHardLink: ASSERT_EQ(::link((run + "/fl1.txt").c_str(), listing.c_str()), 0); break;
+        case OwnLink: ASSERT_EQ(::symlink("fl1.txt", listing.c_str()), 0); break;
+        }
         const std::string closed = top + "/" + c.closed;
         ASSERT_EQ(::chmod(closed.c_str(), c.mode), 0);  // no one but root may list or search it
         const std::string bin = top + "/ZYR_NH";
@@ -652,9 +745,7 @@ TEST(OtherUsers, ASecondNameIsRefusedWhereTheGeospaceFolderCannotBeListed) {
         EXPECT_EQ(test::read_file(top + "/err"), c.line);
         EXPECT_EQ(test::read_file(dst), data);
         EXPECT_EQ(test::exists(run + "/ZYR_INVERSION.LOG"), c.line.empty());
-        if (c.line.empty()) {
-            EXPECT_FALSE(test::read_file(run + "/fl1.txt").empty());
-        }
+        EXPECT_EQ(test::read_file(run + "/fl1.txt").empty(), !c.line.empty());
     }
 }
 

@@ -362,6 +362,10 @@ TEST(RunFiles, AFileTheRunStartsWithIsNeverWritten) {
         // The .PRO is removed as the input's turn comes: the line would be lost with it.
         {"the standard error on the .PRO", {}, {{2, "S.RSI.PRO", append}},
          head + "S.RSI.PRO: it is also the standard error" + stop},
+        // The descriptor's link names a path that no longer leads to its file.
+        {"the summary linked to a descriptor whose file was removed", {sym("ZYR_NH_CFG.TXT", "/dev/fd/3")},
+         {{3, "gone.txt", append, -1, true}},
+         head + "ZYR_NH_CFG.TXT: it is also the file open on descriptor 3 when the run started" + stop},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -370,6 +374,8 @@ TEST(RunFiles, AFileTheRunStartsWithIsNeverWritten) {
         for (const auto& to : c.redirections) test::write_file(dir + "/" + to.file, "");
         make_folder(dir, {.soundings = {"S.RSI"}, .links = c.links}, true);
         Tree expected = tree_of(dir);
+        for (const auto& to : c.redirections)
+            if (to.removed) expected.erase(to.file);
         const test::Redirection* to_stderr = nullptr;
         for (const auto& to : c.redirections)
             if (to.fd == 2) to_stderr = &to;

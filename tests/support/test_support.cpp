@@ -136,6 +136,7 @@ RunResult run_program(const std::string& dir, const std::vector<std::string>& ar
             const int fd = to.copy_of >= 0 ? to.copy_of : ::open(to.file.c_str(), to.flags | O_CREAT, 0644);
             if (fd < 0 || (fd != to.fd && ::dup2(fd, to.fd) < 0)) ::_exit(127);
             if (to.copy_of < 0 && fd != to.fd) ::close(fd);
+            if (to.removed && ::unlink(to.file.c_str()) != 0) ::_exit(127);
         }
         std::vector<char*> argv;
         std::string bin = ZYR_NH_BINARY;

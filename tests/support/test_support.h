@@ -31,12 +31,14 @@ struct RunResult {
 };
 // A descriptor the run starts with, as a shell's redirection makes it: a file of the run's
 // folder opened with flags (< name: O_RDONLY; >> name: O_WRONLY | O_APPEND), or a copy of
-// another descriptor (2>&1), made in the order given.
+// another descriptor (2>&1), made in the order given. A file removed once open is held by
+// the descriptor alone (exec 3>> gone.txt; rm gone.txt).
 struct Redirection {
     int fd;
     std::string file;
     int flags = 0;
     int copy_of = -1;
+    bool removed = false;
 };
 // Runs the built ZYR_NH in folder dir with the given arguments. Its standard output and error
 // are captured (out, err), unless a redirection takes their place.
