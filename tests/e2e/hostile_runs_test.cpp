@@ -668,15 +668,16 @@ TEST(OtherUsers, AFifoWithoutAReaderMetAsAFileIsOpenedIsNamedByWhoseItIs) {
 }
 
 TEST(OtherUsers, ASecondNameIsRefusedWhereTheGeospaceFolderCannotBeListed) {
-    // The geospace folder or a month folder may be entered but not listed (another user's, of
-    // mode 711): the check cannot find the data files, so a listing that is a hard link to the
-    // Dst file would go unseen. Such a second name is refused. An entry the listing names but
-    // the user may not examine (every entry of a folder of mode 744, or a link into another
-    // user's private folder) can be reached by no path the user opens: only a file with a
-    // second name is refused then, and the line names the entry. A folder that is not a month
-    // folder (named YYYY-MM) holds no data the run reads: when it cannot be listed, a link of
-    // the run's own is written as anywhere else. The run is of an ordinary user (root lists
-    // any folder), from a copy of the program beside the folders.
+    // The geospace folder or a month folder may be entered but not listed (mode 311): the
+    // check cannot find the data files, so a listing that is a hard link to the Dst file would
+    // go unseen. Such a second name is refused. An entry the listing names but the user may
+    // not examine (every entry of a folder that may be read but not searched, mode 644, or a
+    // link into a private folder, mode 000) can be reached by no path the user opens: only a
+    // file with a second name is refused then, and the line names the entry. A folder that is
+    // not a month folder (named YYYY-MM) holds no data the run reads: when it cannot be listed,
+    // a link of the run's own is written as anywhere else. The modes close the folders to
+    // their owner too; started by root, the run is of an ordinary user (root lists any
+    // folder), from a copy of the program beside the folders.
     enum Listing { DataHardLink, OwnHardLink, OwnLink };
     struct Case {
         const char* what;
@@ -693,18 +694,18 @@ TEST(OtherUsers, ASecondNameIsRefusedWhereTheGeospaceFolderCannotBeListed) {
     const std::string mfi = "2005-03/ac_h0_mfi_20050301_v01.cdf";
     const Case cases[] = {
         {"a geospace folder that cannot be listed", "geo", 0311, "", "", DataHardLink, list + "../geo" + why},
-        {"a geospace folder that cannot be searched", "geo", 0744, "", "", DataHardLink,
+        {"a geospace folder that cannot be searched", "geo", 0644, "", "", DataHardLink,
          examine + "../geo/2005-03" + why},
-        {"a month folder that cannot be searched", "geo/2005-03", 0744, "", "", DataHardLink,
+        {"a month folder that cannot be searched", "geo/2005-03", 0644, "", "", DataHardLink,
          examine + "../geo/2005-03/Dst2005-03.txt" + why},
-        {"a back-up folder that cannot be listed", "geo/back-up", 0700, "", "", OwnLink, ""},
-        {"a month folder linked into a private folder, a hard link", "priv", 0700, "2005-02", "../priv/2005-02",
+        {"a back-up folder that cannot be listed", "geo/back-up", 0000, "", "", OwnLink, ""},
+        {"a month folder linked into a private folder, a hard link", "priv", 0000, "2005-02", "../priv/2005-02",
          OwnHardLink, examine + "../geo/2005-02" + why},
-        {"a month folder linked into a private folder, a link", "priv", 0700, "2005-02", "../priv/2005-02", OwnLink,
+        {"a month folder linked into a private folder, a link", "priv", 0000, "2005-02", "../priv/2005-02", OwnLink,
          ""},
-        {"a data file linked into a private folder, a hard link", "priv", 0700, mfi, "../../priv/x.cdf", OwnHardLink,
+        {"a data file linked into a private folder, a hard link", "priv", 0000, mfi, "../../priv/x.cdf", OwnHardLink,
          examine + "../geo/" + mfi + why},
-        {"a data file linked into a private folder, a link", "priv", 0700, mfi, "../../priv/x.cdf", OwnLink, ""},
+        {"a data file linked into a private folder, a link", "priv", 0000, mfi, "../../priv/x.cdf", OwnLink, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
