@@ -648,11 +648,16 @@ TEST(OtherUsers, AFifoWithoutAReaderMetAsAFileIsOpenedIsNamedByWhoseItIs) {
         }
         ASSERT_EQ(queued, capacity);
         ASSERT_EQ(::symlink(fifo.c_str(), (run + "/FIELD_LINE_2.DAT").c_str()), 0);
+        // Drained until the run closes it, or for a minute at most: a run held longer hangs.
         std::string drained;
         char buf[4096];
-        for (ssize_t n; (n = ::read(reader, buf, sizeof buf)) != 0;) {
-            if (n > 0) drained.append(buf, size_t(n));
-            else ::usleep(1000);
+        for (int idle = 0, n; idle < 60000 && (n = int(::read(reader, buf, sizeof buf))) != 0;) {
+            if (n > 0) {
+                drained.append(buf, size_t(n));
+            } else {
+                ::usleep(1000);
+                ++idle;
+            }
         }
         ::close(reader);
         EXPECT_EQ(wait_status(pid), 1);
