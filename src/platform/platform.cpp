@@ -153,6 +153,32 @@ bool links_name_open_files(const std::string& dir) {
     return ::statfs(dir.c_str(), &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC;
 }
 
+HeldPath held_path(const std::string& link, const struct stat& held) {
+    HeldPath at;
+    char target[PATH_MAX];
+    const ssize_t n = ::readlink(link.c_str(), target, sizeof target);
+    if (n <= 0 || size_t(n) >= sizeof target) {
+        at.why = std::strerror(n < 0 ? errno : ENAMETOOLONG);
+        return at;
+    }
+    at.text.assign(target, size_t(n));
+    struct stat there;
+    if (at.text[0] != '/') at.why = "it names no path";  // pipe:[N], socket:[N]
+    else if (::lstat(at.text.c_str(), &there) != 0) at.why = std::strerror(errno);
+    else if (there.st_dev != held.st_dev || there.st_ino != held.st_ino) at.why = "it leads to another file";
+    else at.leads = true;
+    return at;
+}
+
+std::string unplaced_file_refused(const std::string& link, const struct stat& held, const HeldPath& at) {
+    if (held.st_uid == running_user() || (!S_ISREG(held.st_mode) && !S_ISFIFO(held.st_mode))) return "";
+    struct statfs fs;
+    if (S_ISFIFO(held.st_mode) && ::statfs(link.c_str(), &fs) == 0 && fs.f_type == PIPEFS_MAGIC) return "";
+    return std::string(kind_left_in_shared_folder(held.st_mode)) + " another user owns, whose path " +
+           (at.text.empty() ? std::string("cannot be read") : at.text + " cannot be examined") +
+           " to tell whether it lies in a shared folder: " + at.why;
+}
+
 int open_following_links(const std::string& name, int flags, struct stat& opened, std::string& why) {
     // The descriptor opened, with its status in opened; -1 (closed) when that cannot be had.
     const auto with_status = [&](int fd) {
@@ -194,7 +220,28 @@ int open_following_links(const std::string& name, int flags, struct stat& opened
             errno = failed;
             break;
         }
-        if (links_name_open_files(dir)) return with_status(::open(path.c_str(), flags, 0666));
+        if (links_name_open_files(dir)) {
+            // The file a process holds: followed by its path where that still leads to it,
+            // and otherwise judged by itself, before the open and again as opened.
+            struct stat held;
+            if (::stat(path.c_str(), &held) != 0) break;
+            HeldPath at = held_path(path, held);
+            if (at.leads) {
+                path = std::move(at.text);
+                errno = ELOOP;
+                continue;
+            }
+            const auto refused = [&](const struct stat& file) {
+                const std::string unplaced = flags & O_CREAT ? unplaced_file_refused(path, file, at) : "";
+                if (!unplaced.empty()) why = (hop == 0 ? std::string("it is ") : "it leads to " + path + ", ") + unplaced;
+                return !unplaced.empty();
+            };
+            if (refused(held)) return -1;
+            const int fd = with_status(::open(path.c_str(), flags, 0666));
+            if (fd < 0 || !refused(opened)) return fd;
+            ::close(fd);
+            return -1;
+        }
         struct stat folder;
         if (::stat(dir.c_str(), &folder) == 0 && !shared_folder_allows(st.st_uid, folder.st_mode, folder.st_uid)) {
             why = (hop == 0 ? std::string("it is a link") : "it leads through " + path + ", a link") +

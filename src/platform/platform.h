@@ -56,15 +56,32 @@ std::string left_in_shared_folder(const std::string& dir);
 // What a file that rule refuses is called in such a line: "a FIFO" or "a file".
 const char* kind_left_in_shared_folder(mode_t mode);
 // Whether the links in a folder name open files rather than paths: those of /proc
-// (/dev/fd/N, /proc/self/fd/N and the like), whose text may lead to no file (a deleted one).
+// (/dev/fd/N, /proc/self/fd/N, /proc/N/cwd and the like), whose text may lead to no file (a
+// deleted one).
 bool links_name_open_files(const std::string& dir);
+// Where the file a link of /proc holds (held: a stat through the link) lies: the path the
+// link's text names, when that path still leads to the file (leads). Otherwise why says what
+// could not be examined: the text (text "" when it cannot be read) or its path.
+struct HeldPath {
+    std::string text;
+    bool leads = false;
+    std::string why;
+};
+HeldPath held_path(const std::string& link, const struct stat& held);
+// The rule for shared folders for a file held through a link of /proc whose path does not lead
+// to it (at): where it lies cannot be told, so an existing FIFO or regular file is written only
+// when it is the user's own (a pipe, like a device, keeps nothing). "" when it is allowed;
+// otherwise what the file is and what could not be examined ("a file another user owns, whose
+// path ... cannot be examined to tell whether it lies in a shared folder: ...").
+std::string unplaced_file_refused(const std::string& link, const struct stat& held, const HeldPath& at);
 // Opens a file by name with the given open flags (O_NOFOLLOW is added hop by hop), following
 // its symbolic links one at a time as the system does, but by the rule above whatever the
 // system's settings: with O_CREAT, an existing FIFO or regular file that the rule refuses is
 // closed before anything is read or written (a FIFO is opened without waiting only when the
-// flags hold O_NONBLOCK). The links of /proc (/dev/fd/N and the like) name open files, not
-// paths, and are left to the system. Returns the descriptor, with the status of the file
-// opened in opened, or -1 with why set.
+// flags hold O_NONBLOCK). A link of /proc (/dev/fd/N and the like) names the file a process
+// holds: it is followed by its text where that still leads to the file, and otherwise opened
+// as it stands, by the rule for a file whose folder cannot be told (unplaced_file_refused).
+// Returns the descriptor, with the status of the file opened in opened, or -1 with why set.
 int open_following_links(const std::string& name, int flags, struct stat& opened, std::string& why);
 
 // A regular file open on a descriptor when the run started: the standard input, output or

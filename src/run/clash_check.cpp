@@ -142,13 +142,19 @@ private:
 // first, and the file at the end of the chain when there is one. A dangling link creates the
 // file it points to, so a name that names no file yet reaches where it would be created. A
 // name the run removes before it writes anything (removed) is absent then: a chain through it
-// ends there, where the run will have made its own file.
+// ends there, where the run will have made its own file. A link of /proc (/dev/fd/3,
+// /proc/N/cwd) names the file a process holds: the chain goes on by the link's text where that
+// still leads to the file, and otherwise ends at the file itself, whose folder is not known.
 struct Reach {
     std::vector<uint32_t> folders;  // of each entry, in order
     std::vector<std::string> parts;
+    std::string path;     // the last entry as the chain names it
     bool exists = false;  // the end of the chain exists; st holds its status
     bool usable = true;   // false: a loop, a link too long, or a folder that is not there
     int foreign = -1;     // the first entry that is a link another user left in a shared folder
+    std::string foreign_path;
+    bool held = false;  // the end is a file held through a link of /proc whose path does not lead to it
+    HeldPath at;        // then where that path fails
     struct stat st {};
 };
 
@@ -162,6 +168,7 @@ Reach reach(const std::string& name, Folders& folders, const Removed& removed) {
         if (folder == 0) break;
         r.folders.push_back(folder);
         r.parts.push_back(std::move(part));
+        r.path = p;
         if (hop > 0 && removed(folder, r.parts.back())) return r;
         if (::lstat(p.c_str(), &r.st) != 0) {
             r.usable = errno == ENOENT;
@@ -172,24 +179,28 @@ Reach reach(const std::string& name, Folders& folders, const Removed& removed) {
             return r;
         }
         const Folders::Info& in = folders.info(folder);
-        if (r.foreign < 0 && !shared_folder_allows(r.st.st_uid, in.mode, in.owner)) r.foreign = hop;
+        if (r.foreign < 0 && !shared_folder_allows(r.st.st_uid, in.mode, in.owner)) {
+            r.foreign = hop;
+            r.foreign_path = p;
+        }
+        if (links_name_open_files(dir)) {
+            struct stat held;
+            if (::stat(p.c_str(), &held) != 0) break;
+            HeldPath at = held_path(p, held);
+            if (at.leads) {
+                p = std::move(at.text);
+                continue;
+            }
+            r.st = held;
+            r.exists = r.held = true;
+            r.at = std::move(at);
+            return r;
+        }
         char target[PATH_MAX];
         const ssize_t n = ::readlink(p.c_str(), target, sizeof target);
         if (n <= 0 || size_t(n) >= sizeof target) break;
         const std::string t(target, size_t(n));
-        // A link of /proc (/dev/fd/3) names the file open on a descriptor, and its text a
-        // path that may no longer lead there (a file deleted while open): the chain ends at
-        // the file itself, unless the path still leads to it.
-        if (links_name_open_files(dir)) {
-            struct stat held, there;
-            if (::stat(p.c_str(), &held) == 0 && S_ISREG(held.st_mode) &&
-                !(t[0] == '/' && ::lstat(t.c_str(), &there) == 0 && id_of(there) == id_of(held))) {
-                r.st = held;
-                r.exists = true;
-                return r;
-            }
-        }
-        p = t[0] == '/' ? t : split_last(p).first + "/" + t;
+        p = t[0] == '/' || dir == "." ? t : dir + "/" + t;
     }
     r.usable = false;
     return r;
@@ -200,8 +211,9 @@ Reach reach(const std::string& name, Folders& folders, const Removed& removed) {
 // the file the system resolves it to. Listed once, and only when a name written is a link or
 // a second name of its file: no other name can reach the data. An entry the listing names but
 // the user may not examine (a link into another user's private folder, or any entry of a
-// folder that can be read but not searched) is passed over and the first one kept: no path
-// the user can open leads through it, so only a second name of a file could reach it.
+// folder that can be read but not searched) is passed over and the first one kept: a link may
+// pass through a folder the user cannot search and come out at the file behind that entry, by
+// another path, so no link or second name can be told apart from the data then.
 class GeospaceData {
 public:
     struct Folder {
@@ -309,40 +321,44 @@ private:
     std::unordered_map<FileId, std::string, FileIdHash> files_;
 };
 
-// Why a name written through, as it reaches (r), would write into the geospace data; "" when
-// it would not. Only a second name of a file can reach the data: a symbolic link (linked) or
-// a file with other names. Such a name may not lead to a month folder or the data folder,
-// nor reach a data file, nor dangle to a data file's name (it would make a new data file);
-// any other file there is written as anywhere else. When a folder of the data cannot be
-// listed, no second name can be told apart from the data; when an entry cannot be examined,
-// no file with a second name.
-std::string geospace_refusal(const std::string& name, const Reach& r, Folders& folders, GeospaceData& geospace) {
+// Why a name written through, as it reaches (r), would write into the geospace data. Only a
+// second name of a file can reach the data: a symbolic link (linked; a chain through a link of
+// /proc too) or a file with other names. Such a name may not lead to a month folder or the
+// data folder, nor reach a data file, nor dangle to a data file's name (it would make a new
+// data file): that is known (the line in known). Any other file there is written as anywhere
+// else; but when a folder of the data cannot be listed, or an entry of it examined, no second
+// name can be told apart from the data (the line in untold).
+struct GeospaceRefusal {
+    std::string known, untold;
+};
+GeospaceRefusal geospace_refusal(const std::string& name, const Reach& r, Folders& folders, GeospaceData& geospace) {
+    GeospaceRefusal out;
     const bool linked = r.folders.size() > 1;
-    if (!linked && !(r.exists && r.st.st_nlink > 1)) return "";
+    if (!linked && !(r.exists && r.st.st_nlink > 1)) return out;
     const std::string head = "ZYR_NH: the run would write " + name, tail = "; the run does not start";
-    if (!geospace.unlisted().empty())
-        return head + (linked ? ", a link," : ", a hard link,") + " but cannot list the geospace data folder " +
-               geospace.unlisted() + " to tell whether it leads to the data: " + geospace.unlisted_why() + tail;
     if (r.exists && S_ISDIR(r.st.st_mode)) {
-        const GeospaceData::Folder* f = geospace.folder(id_of(r.st));
-        return f ? head + ", a link to the geospace data folder " + f->name + tail : "";
-    }
-    if (r.exists) {
+        if (const GeospaceData::Folder* f = geospace.folder(id_of(r.st)))
+            out.known = head + ", a link to the geospace data folder " + f->name + tail;
+    } else if (r.exists) {
         const std::string data = geospace.data_file(id_of(r.st));
         if (!data.empty())
-            return head + (linked ? ", a link to" : ", a hard link to") + " the geospace data file " + data + tail;
-        if (r.st.st_nlink > 1 && !geospace.unexamined().empty())
-            return head + (linked ? ", a link," : ", a hard link,") + " but cannot examine the geospace entry " +
-                   geospace.unexamined() + " to tell whether it leads to the data: " + geospace.unexamined_why() +
-                   tail;
-        return "";
+            out.known = head + (linked ? ", a link to" : ", a hard link to") + " the geospace data file " + data + tail;
+    } else {
+        for (size_t e = 1; e < r.folders.size() && out.known.empty(); ++e) {
+            const GeospaceData::Folder* f = geospace.folder(folders.info(r.folders[e]).id);
+            if (f && !f->month.empty() && is_data_file_name(f->month, r.parts[e]))
+                out.known = head + ", a link into the geospace data folder " + f->name + tail;
+        }
     }
-    for (size_t e = 1; e < r.folders.size(); ++e) {
-        const GeospaceData::Folder* f = geospace.folder(folders.info(r.folders[e]).id);
-        if (f && !f->month.empty() && is_data_file_name(f->month, r.parts[e]))
-            return head + ", a link into the geospace data folder " + f->name + tail;
-    }
-    return "";
+    if (!out.known.empty()) return out;
+    const std::string as = linked ? ", a link," : ", a hard link,";
+    if (!geospace.unlisted().empty())
+        out.untold = head + as + " but cannot list the geospace data folder " + geospace.unlisted() +
+                     " to tell whether it leads to the data: " + geospace.unlisted_why() + tail;
+    else if (!geospace.unexamined().empty())
+        out.untold = head + as + " but cannot examine the geospace entry " + geospace.unexamined() +
+                     " to tell whether it leads to the data: " + geospace.unexamined_why() + tail;
+    return out;
 }
 
 // One name the run writes: a session file (input kNoInput) or a file named after an input.
@@ -410,6 +426,14 @@ ClashCheck clash_before_the_start(const std::vector<std::string>& inputs, bool w
 
     KeyTable first_at;  // key -> the first name written there
     std::string key, twice, refused;
+    // The lines of names that may write where the run cannot tell (an incomplete geospace
+    // listing, a held file whose folder is not known), by name: each stops the run unless a
+    // fault that is known is named first.
+    struct Untold {
+        uint32_t written;
+        std::string line;
+    };
+    std::vector<Untold> untold;
     // A file open when the run started (the standard error redirected to an .OUT, say) is the
     // caller's: a name written that is one of them is refused.
     const std::vector<StartingFile>& starting = starting_files();
@@ -441,23 +465,28 @@ ClashCheck clash_before_the_start(const std::vector<std::string>& inputs, bool w
         if (r.foreign >= 0 && refused.empty()) {
             const std::string& dir = folders.text(r.folders[size_t(r.foreign)]);
             refused = "ZYR_NH: the run would write " + name +
-                      (r.foreign == 0 ? std::string(", a link")
-                                      : " through " + dir + "/" + r.parts[size_t(r.foreign)] + ", a link") +
+                      (r.foreign == 0 ? std::string(", a link") : " through " + r.foreign_path + ", a link") +
                       left_in_shared_folder(dir) + "; the run does not start";
         }
         // A name that cannot be opened writes nothing (its failure is named when it is
-        // written); a device such as /dev/null or a folder keeps nothing that a second name
-        // could lose, but for the folders of the geospace data.
+        // written); a device such as /dev/null, a pipe or a folder keeps nothing that a second
+        // name could lose, but for the folders of the geospace data.
         if (!r.usable) return;
         if (r.exists && refused.empty()) {
             const size_t end = r.folders.size() - 1;
-            const Folders::Info& in = folders.info(r.folders[end]);
-            const std::string& dir = folders.text(r.folders[end]);
-            if (!shared_folder_allows_writing(r.st, in.mode, in.owner))
-                refused = "ZYR_NH: the run would write " + name +
-                          (end == 0 ? std::string(", ") : ", which leads to " + dir + "/" + r.parts[end] + ", ") +
-                          kind_left_in_shared_folder(r.st.st_mode) + left_in_shared_folder(dir) +
-                          "; the run does not start";
+            const std::string leads = end == 0 ? std::string(", ") : ", which leads to " + r.path + ", ";
+            if (r.held) {
+                const std::string unplaced = unplaced_file_refused(r.path, r.st, r.at);
+                if (!unplaced.empty())
+                    untold.push_back({uint32_t(written.size() - 1),
+                                      "ZYR_NH: the run would write " + name + leads + unplaced + "; the run does not start"});
+            } else {
+                const Folders::Info& in = folders.info(r.folders[end]);
+                const std::string& dir = folders.text(r.folders[end]);
+                if (!shared_folder_allows_writing(r.st, in.mode, in.owner))
+                    refused = "ZYR_NH: the run would write " + name + leads + kind_left_in_shared_folder(r.st.st_mode) +
+                              left_in_shared_folder(dir) + "; the run does not start";
+            }
             refuse_if_starting(name, r.st);
         }
         if (!r.exists || S_ISREG(r.st.st_mode)) {
@@ -472,7 +501,10 @@ ClashCheck clash_before_the_start(const std::vector<std::string>& inputs, bool w
         } else if (!S_ISDIR(r.st.st_mode)) {
             return;
         }
-        if (refused.empty()) refused = geospace_refusal(name, r, folders, geospace);
+        if (!refused.empty()) return;
+        GeospaceRefusal g = geospace_refusal(name, r, folders, geospace);
+        refused = std::move(g.known);
+        if (!g.untold.empty()) untold.push_back({uint32_t(written.size() - 1), std::move(g.untold)});
     };
 
     // The names written, in the order the run first writes them: the session files, then
@@ -557,6 +589,9 @@ ClashCheck clash_before_the_start(const std::vector<std::string>& inputs, bool w
             return out;
         }
         in.written_over = hit_name;
+        // That name's own fault is known: it is named at the input's turn.
+        untold.erase(std::remove_if(untold.begin(), untold.end(), [&](const Untold& u) { return u.written == hit; }),
+                     untold.end());
     }
     if (!twice.empty()) {
         out.stop = twice;
@@ -573,7 +608,7 @@ ClashCheck clash_before_the_start(const std::vector<std::string>& inputs, bool w
             return out;
         }
     }
-    out.stop = refused;
+    out.stop = !refused.empty() || untold.empty() ? refused : untold.front().line;
     return out;
 }
 

@@ -46,6 +46,15 @@ std::string later_example() {
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// An expected line with the paths of a shared-folder case put in: "<S>" the shared folder's
+// real path, "<T>" its path as made, "<L>" a link's text.
+std::string with_paths(std::string line, const std::string& shared, const std::string& link = "") {
+    for (const auto& [mark, path] : {std::pair{std::string("<S>"), fs::canonical(shared).string()},
+                                     std::pair{std::string("<T>"), shared}, std::pair{std::string("<L>"), link}})
+        for (size_t p = line.find(mark); p != std::string::npos; p = line.find(mark)) line.replace(p, 3, path);
+    return line;
+}
+
 // The regular files of a folder, by name, with their contents (the runs' captured output aside).
 using Files = std::map<std::string, std::string>;
 Files files_in(const std::string& dir) {
@@ -533,6 +542,7 @@ TEST(OtherUsers, AFifoOrFileLeftInASharedFolderIsNeitherReadNorWritten) {
         bool fifo;
         uid_t owner, folder_owner;
         std::string line;  // "<S>" for the shared folder's real path; "": the run goes on
+        bool relative = false;  // the link names the file from the run's folder
     };
     const std::string head = "ZYR_NH: the run would write ", stop = "; the run does not start\n";
     const std::string left = " that another user left in the shared folder <S>";
@@ -547,6 +557,8 @@ TEST(OtherUsers, AFifoOrFileLeftInASharedFolderIsNeitherReadNorWritten) {
         {"the user's own file", "FIELD_LINE_1.DAT", "", false, 0, 0, ""},
         {"the folder owner's file", "FIELD_LINE_1.DAT", "", false, 65534, 65534, ""},
         {"the user's own FIFO with a reader", "FIELD_LINE_2.DAT", "", true, 0, 0, ""},
+        {"another user's FIFO at the end of a relative link", "fifo", "FIELD_LINE_1.DAT", true, 65534, 0,
+         head + "FIELD_LINE_1.DAT, which leads to ../shared/fifo, a FIFO" + left + stop, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -558,7 +570,8 @@ TEST(OtherUsers, AFifoOrFileLeftInASharedFolderIsNeitherReadNorWritten) {
         ASSERT_EQ(::chown(shared.c_str(), c.folder_owner, c.folder_owner), 0);
         if (!c.link.empty()) {
             ASSERT_EQ(::mkdir(run.c_str(), 0755), 0);
-            ASSERT_EQ(::symlink(file.c_str(), (run + "/" + c.link).c_str()), 0);
+            const std::string target = c.relative ? "../shared/" + c.file : file;
+            ASSERT_EQ(::symlink(target.c_str(), (run + "/" + c.link).c_str()), 0);
         }
         test::write_file(run + "/S.RSI", test::example_sounding());
         const std::string theirs = "their own file\n";
@@ -581,10 +594,7 @@ TEST(OtherUsers, AFifoOrFileLeftInASharedFolderIsNeitherReadNorWritten) {
         const auto r = test::run_program(run, example_args("S.RSI"));
         ended = true;
         drain.join();
-        std::string line = c.line;
-        for (const auto& [mark, path] : {std::pair{std::string("<S>"), fs::canonical(shared).string()},
-                                         std::pair{std::string("<T>"), shared}})
-            for (size_t p = line.find(mark); p != std::string::npos; p = line.find(mark)) line.replace(p, 3, path);
+        const std::string line = with_paths(c.line, shared);
         EXPECT_EQ(r.status, line.empty() ? 0 : 1);
         EXPECT_EQ(r.err, line);
         if (line.empty()) {
@@ -600,20 +610,95 @@ TEST(OtherUsers, AFifoOrFileLeftInASharedFolderIsNeitherReadNorWritten) {
     }
 }
 
-TEST(OtherUsers, AFifoWithoutAReaderMetAsAFileIsOpenedIsNamedByWhoseItIs) {
-    // A link made while the run goes on, to a FIFO in a shared folder that nothing reads:
-    // another user's is refused by the rule for such files, as it is with a reader; the user's
-    // own keeps the system's reason. The run writes FIELD_LINE_1.DAT into a FIFO of the test's,
-    // which holds it there, its buffer full, while the link is made at FIELD_LINE_2.DAT, the
-    // file it opens next. Root makes the FIFO another user's.
+TEST(OtherUsers, AFileHeldByAProcessIsJudgedByItself) {
+    // A name the run writes linked to /proc/<pid>/fd/<n>, where a process of the user's own
+    // holds a file: the file is judged by where its path leads. Where that path does not lead
+    // to it (the file removed, or its path deeper than the system's limit), the run cannot
+    // tell whether the file lies in a shared folder: another user's file is refused, and the
+    // line says what could not be examined; the user's own is written. Root makes the files
+    // another user's.
+    enum Path { Leads, Removed, TooDeep };
     struct Case {
         const char* what;
         bool theirs;
-        std::string reason;  // "<S>" for the shared folder's real path, "<T>" as the link names it
+        Path path;
+        std::string line;  // "<S>": the shared folder's real path, "<T>": as made, "<L>": the held link
+    };
+    const std::string head = "ZYR_NH: the run would write ZYR_NH_CFG.TXT, which leads to ";
+    const std::string untold = ", a file another user owns, whose path ";
+    const std::string tell = " to tell whether it lies in a shared folder: ", stop = "; the run does not start\n";
+    const Case cases[] = {
+        {"another user's file in a shared folder", true, Leads,
+         head + "<T>/f, a file that another user left in the shared folder <S>" + stop},
+        {"another user's file, removed", true, Removed,
+         head + "<L>" + untold + "<T>/f (deleted) cannot be examined" + tell + "No such file or directory" + stop},
+        {"another user's file, deeper than the path limit", true, TooDeep,
+         head + "<L>" + untold + "cannot be read" + tell + "File name too long" + stop},
+        {"the user's own file, removed", false, Removed, ""},
+        {"the user's own file, deeper than the path limit", false, TooDeep, ""},
+    };
+    bool skipped = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.theirs && ::geteuid() != 0) {
+            skipped = true;
+            continue;
+        }
+        const std::string top = test::make_temp_dir("e2e_held_file");
+        const std::string shared = top + "/shared", file = shared + "/f", run = top + "/run";
+        ASSERT_EQ(::mkdir(shared.c_str(), 0755), 0);
+        ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+        const std::string theirs = "their own file\n";
+        test::write_file(file, theirs);
+        ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+        if (c.theirs) {
+            ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+        }
+        const int held = c.path == TooDeep ? test::hold_by_a_deep_name(file, top) : ::open(file.c_str(), O_RDONLY);
+        ASSERT_GE(held, 0);
+        if (c.path != Leads) {
+            ASSERT_EQ(::unlink(file.c_str()), 0);
+        }
+        const std::string link = "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(held);
+        ASSERT_EQ(::mkdir(run.c_str(), 0755), 0);
+        test::write_file(run + "/S.RSI", test::example_sounding());
+        ASSERT_EQ(::symlink(link.c_str(), (run + "/ZYR_NH_CFG.TXT").c_str()), 0);
+        const auto r = test::run_program(run, example_args("S.RSI"));
+        const std::string line = with_paths(c.line, shared, link);
+        EXPECT_EQ(r.status, line.empty() ? 0 : 1);
+        EXPECT_EQ(r.err, line);
+        EXPECT_EQ(test::read_file(link).empty(), false);
+        EXPECT_EQ(test::read_file(link) == theirs, !line.empty());
+        ::close(held);
+    }
+    if (skipped) GTEST_SKIP() << "a file of another user needs root";
+}
+
+TEST(OtherUsers, AFileMetAsItIsOpenedIsNamedByWhoseItIs) {
+    // A link made while the run goes on, to a FIFO in a shared folder that nothing reads:
+    // another user's is refused by the rule for such files, as it is with a reader; the user's
+    // own keeps the system's reason. A link to /proc/<pid>/fd/<n>, where a process of the
+    // user's holds another user's file of the shared folder, is refused by where the file's
+    // path leads, or, once the file is removed, because where it lies cannot be told. The run
+    // writes FIELD_LINE_1.DAT into a FIFO of the test's, which holds it there, its buffer full,
+    // while the link is made at FIELD_LINE_2.DAT, the file it opens next. Root makes the FIFO
+    // and the file another user's.
+    enum Target { Fifo, Held, HeldRemoved };
+    struct Case {
+        const char* what;
+        bool theirs;
+        Target target;
+        std::string reason;  // "<S>" for the shared folder's real path, "<T>" as the link names it, "<L>" the link
     };
     const Case cases[] = {
-        {"another user's FIFO", true, "it leads to <T>/fifo, a FIFO that another user left in the shared folder <S>"},
-        {"the user's own FIFO", false, "No such device or address"},
+        {"another user's FIFO", true, Fifo,
+         "it leads to <T>/fifo, a FIFO that another user left in the shared folder <S>"},
+        {"the user's own FIFO", false, Fifo, "No such device or address"},
+        {"another user's file held by a process", true, Held,
+         "it leads to <T>/f, a file that another user left in the shared folder <S>"},
+        {"another user's file held by a process, removed", true, HeldRemoved,
+         "it leads to <L>, a file another user owns, whose path <T>/f (deleted) cannot be examined to tell whether "
+         "it lies in a shared folder: No such file or directory"},
     };
     bool skipped = false;
     for (const auto& c : cases) {
@@ -628,9 +713,19 @@ TEST(OtherUsers, AFifoWithoutAReaderMetAsAFileIsOpenedIsNamedByWhoseItIs) {
         ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
         ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
         ASSERT_EQ(::chmod(fifo.c_str(), 0666), 0);
+        const std::string file = shared + "/f", theirs = "their own file\n";
+        test::write_file(file, theirs);
+        ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
         if (c.theirs) {
             ASSERT_EQ(::chown(fifo.c_str(), 65534, 65534), 0);
+            ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
         }
+        const int holder = ::open(file.c_str(), O_RDONLY);
+        ASSERT_GE(holder, 0);
+        if (c.target == HeldRemoved) {
+            ASSERT_EQ(::unlink(file.c_str()), 0);
+        }
+        const std::string link = c.target == Fifo ? fifo : "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(holder);
         ASSERT_EQ(::mkdir(run.c_str(), 0755), 0);
         test::write_file(run + "/S.RSI", test::example_sounding());
         const std::string held = run + "/FIELD_LINE_1.DAT";
@@ -647,7 +742,7 @@ TEST(OtherUsers, AFifoWithoutAReaderMetAsAFileIsOpenedIsNamedByWhoseItIs) {
             ASSERT_EQ(::ioctl(reader, FIONREAD, &queued), 0);
         }
         ASSERT_EQ(queued, capacity);
-        ASSERT_EQ(::symlink(fifo.c_str(), (run + "/FIELD_LINE_2.DAT").c_str()), 0);
+        ASSERT_EQ(::symlink(link.c_str(), (run + "/FIELD_LINE_2.DAT").c_str()), 0);
         // Drained until the run closes it, or for a minute at most: a run held longer hangs.
         std::string drained;
         char buf[4096];
@@ -661,29 +756,31 @@ TEST(OtherUsers, AFifoWithoutAReaderMetAsAFileIsOpenedIsNamedByWhoseItIs) {
         }
         ::close(reader);
         EXPECT_EQ(wait_status(pid), 1);
-        std::string line = "ZYR_NH: cannot write the listing file FIELD_LINE_2.DAT: " + c.reason + "\n";
-        for (const auto& [mark, path] : {std::pair{std::string("<S>"), fs::canonical(shared).string()},
-                                         std::pair{std::string("<T>"), shared}})
-            for (size_t p = line.find(mark); p != std::string::npos; p = line.find(mark)) line.replace(p, 3, path);
+        const std::string line = with_paths("ZYR_NH: cannot write the listing file FIELD_LINE_2.DAT: " + c.reason + "\n",
+                                            shared, link);
         EXPECT_EQ(test::read_file(top + "/err"), line);
         EXPECT_GT(drained.size(), size_t(capacity));
         EXPECT_FALSE(test::read_file(run + "/S.RSI.PRO").empty());
+        EXPECT_EQ(test::read_file("/proc/self/fd/" + std::to_string(holder)), theirs);
+        ::close(holder);
     }
-    if (skipped) GTEST_SKIP() << "a FIFO of another user needs root";
+    if (skipped) GTEST_SKIP() << "a FIFO or file of another user needs root";
 }
 
 TEST(OtherUsers, ASecondNameIsRefusedWhereTheGeospaceFolderCannotBeListed) {
     // The geospace folder or a month folder may be entered but not listed (mode 311): the
     // check cannot find the data files, so a listing that is a hard link to the Dst file would
-    // go unseen. Such a second name is refused. An entry the listing names but the user may
-    // not examine (every entry of a folder that may be read but not searched, mode 644, or a
-    // link into a private folder, mode 000) can be reached by no path the user opens: only a
-    // file with a second name is refused then, and the line names the entry. A folder that is
-    // not a month folder (named YYYY-MM) holds no data the run reads: when it cannot be listed,
-    // a link of the run's own is written as anywhere else. The modes close the folders to
-    // their owner too; started by root, the run is of an ordinary user (root lists any
-    // folder), from a copy of the program beside the folders.
-    enum Listing { DataHardLink, OwnHardLink, OwnLink };
+    // go unseen. Such a second name is refused. So is any link or second name where an entry
+    // the listing names cannot be examined (every entry of a folder that may be read but not
+    // searched, mode 644, or a link into a private folder, mode 000), and the line names the
+    // entry: a link may come out of that folder at the file behind the entry by another path
+    // (an archive the data file links to). A fault that is known is named first: a listing
+    // that is a hard link to the input is refused at the input's turn. A folder that is not a
+    // month folder (named YYYY-MM) holds no data the run reads: when it cannot be listed, a
+    // link of the run's own is written as anywhere else. The modes close the folders to their
+    // owner too; started by root, the run is of an ordinary user (root lists any folder), from
+    // a copy of the program beside the folders.
+    enum Listing { DataHardLink, OwnHardLink, OwnLink, ArchiveLink, InputHardLink };
     struct Case {
         const char* what;
         std::string closed;  // the folder closed to the user, under the case's folder
@@ -692,10 +789,13 @@ TEST(OtherUsers, ASecondNameIsRefusedWhereTheGeospaceFolderCannotBeListed) {
         std::string target;
         Listing listing;
         std::string line;
+        bool starts = false;  // the run starts despite the line
     };
     const std::string head = "ZYR_NH: the run would write FIELD_LINE_1.DAT, a hard link, but cannot ";
     const std::string why = " to tell whether it leads to the data: Permission denied; the run does not start\n";
     const std::string list = head + "list the geospace data folder ", examine = head + "examine the geospace entry ";
+    const std::string examine_link = "ZYR_NH: the run would write FIELD_LINE_1.DAT, a link, but cannot examine the "
+                                     "geospace entry ";
     const std::string mfi = "2005-03/ac_h0_mfi_20050301_v01.cdf";
     const Case cases[] = {
         {"a geospace folder that cannot be listed", "geo", 0311, "", "", DataHardLink, list + "../geo" + why},
@@ -707,10 +807,15 @@ TEST(OtherUsers, ASecondNameIsRefusedWhereTheGeospaceFolderCannotBeListed) {
         {"a month folder linked into a private folder, a hard link", "priv", 0000, "2005-02", "../priv/2005-02",
          OwnHardLink, examine + "../geo/2005-02" + why},
         {"a month folder linked into a private folder, a link", "priv", 0000, "2005-02", "../priv/2005-02", OwnLink,
-         ""},
+         examine_link + "../geo/2005-02" + why},
         {"a data file linked into a private folder, a hard link", "priv", 0000, mfi, "../../priv/x.cdf", OwnHardLink,
          examine + "../geo/" + mfi + why},
-        {"a data file linked into a private folder, a link", "priv", 0000, mfi, "../../priv/x.cdf", OwnLink, ""},
+        {"a data file linked into a private folder, a link", "priv", 0000, mfi, "../../priv/x.cdf", OwnLink,
+         examine_link + "../geo/" + mfi + why},
+        {"a link out to the archive a Dst file behind an entry links to", "geo/2005-02", 0644,
+         "2005-02/Dst2005-02.txt", "../../archive/dst.txt", ArchiveLink, examine_link + "../geo/2005-02/Dst2005-02.txt" + why},
+        {"a hard link to the input", "priv", 0000, "2005-02", "../priv/2005-02", InputHardLink,
+         "ZYR_NH: cannot open the input file S.RSI: it is also a file the run writes (FIELD_LINE_1.DAT)\n1\n", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -721,7 +826,11 @@ TEST(OtherUsers, ASecondNameIsRefusedWhereTheGeospaceFolderCannotBeListed) {
         fs::create_directory(geo + "/back-up");
         fs::create_directories(top + "/priv/2005-02");
         test::write_file(top + "/priv/x.cdf", "another user's archive\n");
+        fs::create_directories(top + "/archive");
+        test::write_file(top + "/archive/dst.txt", "archived Dst\n");
+        ASSERT_EQ(::chmod((top + "/archive/dst.txt").c_str(), 0666), 0);
         if (!c.entry.empty()) {
+            fs::create_directories(fs::path(geo + "/" + c.entry).parent_path());
             ASSERT_EQ(::symlink(c.target.c_str(), (geo + "/" + c.entry).c_str()), 0);
         }
         ASSERT_EQ(::mkdir(run.c_str(), 0777), 0);
@@ -736,6 +845,8 @@ TEST(OtherUsers, ASecondNameIsRefusedWhereTheGeospaceFolderCannotBeListed) {
         case DataHardLink: ASSERT_EQ(::link(dst.c_str(), listing.c_str()), 0); break;
         case OwnHardLink: ASSERT_EQ(::link((run + "/fl1.txt").c_str(), listing.c_str()), 0); break;
         case OwnLink: ASSERT_EQ(::symlink("fl1.txt", listing.c_str()), 0); break;
+        case ArchiveLink: ASSERT_EQ(::symlink("../archive/dst.txt", listing.c_str()), 0); break;
+        case InputHardLink: ASSERT_EQ(::link((run + "/S.RSI").c_str(), listing.c_str()), 0); break;
         }
         const std::string closed = top + "/" + c.closed;
         ASSERT_EQ(::chmod(closed.c_str(), c.mode), 0);  // no one but root may list or search it
@@ -750,7 +861,9 @@ TEST(OtherUsers, ASecondNameIsRefusedWhereTheGeospaceFolderCannotBeListed) {
         EXPECT_EQ(status, c.line.empty() ? 0 : 1);
         EXPECT_EQ(test::read_file(top + "/err"), c.line);
         EXPECT_EQ(test::read_file(dst), data);
-        EXPECT_EQ(test::exists(run + "/ZYR_INVERSION.LOG"), c.line.empty());
+        EXPECT_EQ(test::read_file(top + "/archive/dst.txt"), "archived Dst\n");
+        EXPECT_EQ(test::read_file(run + "/S.RSI"), test::example_sounding());
+        EXPECT_EQ(test::exists(run + "/ZYR_INVERSION.LOG"), c.line.empty() || c.starts);
         EXPECT_EQ(test::read_file(run + "/fl1.txt").empty(), !c.line.empty());
     }
 }

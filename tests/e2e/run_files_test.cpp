@@ -403,15 +403,70 @@ TEST(RunFiles, AFileTheRunStartsWithIsNeverWritten) {
 }
 
 TEST(RunFiles, ListingsLinkedToOneDeviceAreNoClash) {
-    // Several names may well write into /dev/null: nothing written there is kept anyway.
-    const std::string dir = test::make_temp_dir("e2e_dev_null");
-    test::write_file(dir + "/S.RSI", test::example_sounding());
-    for (const char* name : {"FIELD_LINE_1.DAT", "FIELD_LINE_2.DAT", "S.RSI.FDL"})
-        ASSERT_EQ(::symlink("/dev/null", (dir + "/" + name).c_str()), 0);
-    const auto r = test::run_program(dir, example_args("S.RSI"));
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
-    EXPECT_FALSE(test::read_file(dir + "/S.RSI.PRO").empty());
+    // Several names may well write into /dev/null, or into a pipe on the standard output:
+    // nothing written there is kept anyway.
+    struct Case {
+        const char* what;
+        std::vector<std::string> names;
+        const char* to;
+        std::vector<test::Redirection> redirections;
+    };
+    const Case cases[] = {
+        {"/dev/null", {"FIELD_LINE_1.DAT", "FIELD_LINE_2.DAT", "S.RSI.FDL"}, "/dev/null", {}},
+        {"a pipe on the standard output", {"ZYR_NH_CFG.TXT", "MFD_MESSAGE.LOG"}, "/proc/self/fd/1",
+         {{1, "", 0, -1, false, true}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = test::make_temp_dir("e2e_dev_null");
+        test::write_file(dir + "/S.RSI", test::example_sounding());
+        for (const auto& name : c.names) ASSERT_EQ(::symlink(c.to, (dir + "/" + name).c_str()), 0);
+        const auto r = test::run_program(dir, example_args("S.RSI"), c.redirections);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_FALSE(test::read_file(dir + "/S.RSI.PRO").empty());
+    }
+}
+
+TEST(RunFiles, AFileHeldByAProcessIsTheFileItself) {
+    // A name the run writes linked to /proc/<pid>/fd/<n>, where a process of the user's own
+    // holds a file by a name deeper than the system's path limit: the link's text cannot be
+    // read back, but the file it holds is compared as itself, with the geospace data, the
+    // inputs and the other names written. Nothing is written or removed.
+    struct Case {
+        const char* what;
+        std::string input;
+        RunFolder setup;
+        std::string held;  // the file held, under the run's folder
+        std::string line;
+    };
+    const std::string stop = "; the run does not start\n";
+    const Case cases[] = {
+        {"a Dst file", "S.RSI", {.soundings = {"S.RSI"}, .geo = true}, "geo/2005-03/Dst2005-03.txt",
+         "ZYR_NH: the run would write ZYR_NH_CFG.TXT, a link to the geospace data file geo/2005-03/Dst2005-03.txt" + stop},
+        {"a later input of a list", "*", {.soundings = {"A.RSI", "B.RSI"}}, "B.RSI",
+         "ZYR_NH: the input file B.RSI is also a file the run writes (ZYR_NH_CFG.TXT)" + stop},
+        {"another input's .OUT, from an earlier run", "*", {.soundings = {"A.RSI", "B.RSI"}}, "B.RSI.OUT", "ZYR_NH: the run would write both ZYR_NH_CFG.TXT and B.RSI.OUT, which are one file" + stop},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string top = test::make_temp_dir("e2e_held_deep"), dir = top + "/run";
+        fs::create_directory(dir);
+        make_folder(dir, c.setup, true);
+        if (!test::exists(dir + "/" + c.held)) test::write_file(dir + "/" + c.held, "the earlier file\n");
+        const int held = test::hold_by_a_deep_name(dir + "/" + c.held, top);
+        ASSERT_GE(held, 0);
+        const std::string link = "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(held);
+        ASSERT_EQ(::symlink(link.c_str(), (dir + "/ZYR_NH_CFG.TXT").c_str()), 0);
+        const Tree before = tree_of(dir);
+        auto args = example_args(c.input);
+        if (c.setup.geo) args.back() = "geo";
+        const auto r = test::run_program(dir, args);
+        ::close(held);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, c.line);
+        EXPECT_EQ(tree_of(dir), before);
+    }
 }
 
 TEST(RunFiles, AFileThatCannotBeRemovedDoesNotHideTheSoundingsFailure) {

@@ -1,6 +1,7 @@
 #include "support/test_support.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -81,6 +82,23 @@ bool make_socket_file(const std::string& path) {
     return ok;
 }
 
+int hold_by_a_deep_name(const std::string& file, const std::string& under) {
+    int dir = ::open(under.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const std::string part(200, 'd');
+    for (size_t depth = under.size(); dir >= 0 && depth <= PATH_MAX; depth += part.size() + 1) {
+        const int inner = ::mkdirat(dir, part.c_str(), 0755) == 0
+                              ? ::openat(dir, part.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                              : -1;
+        ::close(dir);
+        dir = inner;
+    }
+    if (dir < 0) return -1;
+    const int fd = ::linkat(AT_FDCWD, file.c_str(), dir, "held", 0) == 0 ? ::openat(dir, "held", O_RDONLY | O_CLOEXEC)
+                                                                          : -1;
+    ::close(dir);
+    return fd;
+}
+
 static std::string slurp(const std::string& path) {
     std::string s = read_file(path);
     std::remove(path.c_str());
@@ -133,7 +151,21 @@ RunResult run_program(const std::string& dir, const std::vector<std::string>& ar
         std::FILE* e = std::freopen(err.c_str(), "w", stderr);
         (void)o; (void)e;
         for (const Redirection& to : redirections) {
-            const int fd = to.copy_of >= 0 ? to.copy_of : ::open(to.file.c_str(), to.flags | O_CREAT, 0644);
+            int ends[2];
+            if (to.pipe) {
+                if (::pipe(ends) != 0) ::_exit(127);
+                if (::fork() == 0) {
+                    ::close(ends[1]);
+                    char buf[4096];
+                    while (::read(ends[0], buf, sizeof buf) > 0) {
+                    }
+                    ::_exit(0);
+                }
+                ::close(ends[0]);
+            }
+            const int fd = to.pipe ? ends[1]
+                           : to.copy_of >= 0 ? to.copy_of
+                                             : ::open(to.file.c_str(), to.flags | O_CREAT, 0644);
             if (fd < 0 || (fd != to.fd && ::dup2(fd, to.fd) < 0)) ::_exit(127);
             if (to.copy_of < 0 && fd != to.fd) ::close(fd);
             if (to.removed && ::unlink(to.file.c_str()) != 0) ::_exit(127);
