@@ -148,7 +148,7 @@ private:
 struct Reach {
     std::vector<uint32_t> folders;  // of each entry, in order
     std::vector<std::string> parts;
-    std::string path;     // the last entry as the chain names it
+    std::string path;     // the last entry as the chain names it (when the end is known)
     bool exists = false;  // the end of the chain exists; st holds its status
     bool usable = true;   // false: a loop, a link too long, or a folder that is not there
     int foreign = -1;     // the first entry that is a link another user left in a shared folder
@@ -161,14 +161,14 @@ struct Reach {
 template <class Removed>
 Reach reach(const std::string& name, Folders& folders, const Removed& removed) {
     Reach r;
-    std::string p = name;
+    std::string& p = r.path;  // the entry at hand, and the last one once the walk ends
+    p = name;
     for (int hop = 0; hop <= 40; ++hop) {  // the system gives up after 40 links too
         auto [dir, part] = split_last(p);
         const uint32_t folder = folders.id(dir);
         if (folder == 0) break;
         r.folders.push_back(folder);
         r.parts.push_back(std::move(part));
-        r.path = p;
         if (hop > 0 && removed(folder, r.parts.back())) return r;
         if (::lstat(p.c_str(), &r.st) != 0) {
             r.usable = errno == ENOENT;
