@@ -106,8 +106,8 @@ static std::string slurp(const std::string& path) {
 }
 
 // With ZYR_SNAPSHOT_DIR set, every run's folder is copied there (per test, per run), with
-// the scratch-folder names masked, so that two builds' written files can be compared byte
-// for byte with diff -r.
+// the scratch-folder names and process numbers masked, so that two builds' written files can
+// be compared byte for byte with diff -r.
 static void snapshot_run(const std::string& dir, const RunResult& r) {
     const char* root = std::getenv("ZYR_SNAPSHOT_DIR");
     if (!root || !*root) return;
@@ -120,8 +120,10 @@ static void snapshot_run(const std::string& dir, const RunResult& r) {
     const fs::path dest = fs::path(root) / test / std::to_string(count);
     fs::create_directories(dest);
     static const std::regex tmp_name(R"(/tmp/zyr_[A-Za-z0-9_]*_[A-Za-z0-9]{6})");
+    static const std::regex process(R"(/proc/[0-9]+/)");  // a test's own process, in a link it made
     auto mask = [](std::string s) {
         s = std::regex_replace(s, tmp_name, "<TMP>");
+        s = std::regex_replace(s, process, "/proc/<PID>/");
         const std::string src = ZYR_SOURCE_DIR;
         for (size_t p = s.find(src); p != std::string::npos; p = s.find(src, p)) s.replace(p, src.size(), "<SRC>");
         return s;
